@@ -1,0 +1,39 @@
+#ifndef IIRFILTER_H
+#define IIRFILTER_H
+
+#include <QList>
+#include <QVector>
+
+// A cascade of direct-form-I second-order sections with a gain on each numerator; used for the
+// frequency-weighting filters. Without sections it passes samples through unchanged.
+class IIRFilter
+{
+public:
+    struct BiQuad {
+        // Note the argument order: numerator, gain, then denominator.
+        BiQuad(double p_b0, double p_b1, double p_b2, double p_gain, double p_a1, double p_a2);
+
+        double processSignal(double p_x);
+
+        double gain;
+        double a1, a2;
+        double b0, b1, b2;
+        double x1 = 0.0, x2 = 0.0;
+        double y1 = 0.0, y2 = 0.0;
+    };
+
+    void clearConfig();
+    void appendBiQuad(double p_b0, double p_b1, double p_b2, double p_gain, double p_a1,
+                      double p_a2);
+
+    double processSignal(double p_x);
+    // Filters the first n samples of the vector (the whole vector when n < 2 or n > size).
+    QVector<double> processSignal(QVector<double> p_data, int p_n = -1);
+
+    const QList<BiQuad> &biquads() const { return m_biquads; }
+
+private:
+    QList<BiQuad> m_biquads;
+};
+
+#endif // IIRFILTER_H
