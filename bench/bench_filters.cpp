@@ -14,7 +14,8 @@
 
 using namespace SignalProcessingToolbox;
 
-namespace {
+namespace
+{
 
 constexpr int Rate = 48000;
 
@@ -60,7 +61,8 @@ struct RefWeighting {
     double process(double x)
     {
         for (RefWeightSection &s : sections) {
-            const double y = s.gain * (s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2) - s.a1 * s.y1 - s.a2 * s.y2;
+            const double y =
+                s.gain * (s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2) - s.a1 * s.y1 - s.a2 * s.y2;
             s.x2 = s.x1;
             s.x1 = x;
             s.y2 = s.y1;
@@ -152,7 +154,8 @@ bool sameResults()
             for (int f = 0; f < 10; ++f)
                 for (int i = 0; i < in.size(); ++i) {
                     const double x = r[b * 10 + f][i], y = e[b][f][i];
-                    const double rel = x == y ? 0.0 : std::abs(x - y) / std::max(std::abs(x), 1e-300);
+                    const double rel =
+                        x == y ? 0.0 : std::abs(x - y) / std::max(std::abs(x), 1e-300);
                     worst = std::max(worst, rel);
                 }
     }

@@ -1,6 +1,7 @@
 #include "biquadcascade.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -38,8 +39,7 @@ FlushDenormalsGuard::~FlushDenormalsGuard()
 }
 
 BiquadCascade::BiquadCascade(QVector<SecondOrderSection> p_sections)
-    : m_sections(std::move(p_sections)), m_w1(m_sections.size(), 0.0),
-      m_w2(m_sections.size(), 0.0)
+    : m_sections(std::move(p_sections)), m_w1(m_sections.size(), 0.0), m_w2(m_sections.size(), 0.0)
 {
 }
 
@@ -82,10 +82,63 @@ void BiquadCascade::setState(int p_section, double p_w1, double p_w2)
     m_w2[p_section] = p_w2;
 }
 
-namespace {
+namespace
+{
 
 constexpr int W = BiquadLanes::Width;
 constexpr int Chunk = BiquadLanes::Chunk;
+
+// Four lanes in one value; the compiler maps it onto the widest vector registers the target has.
+typedef double Lanes4 __attribute__((vector_size(32)));
+constexpr int Groups = W / 4;
+static_assert(W % 4 == 0, "lanes come in groups of four");
+
+// One section over m samples of the work buffer, all lanes at once. The first section reads the
+// shared input directly. Band-pass sections have b1 = 0 in every lane; their pass leaves the
+// b1 term out, which changes no result (the term is an exact zero).
+template <bool FirstSection, bool WithB1>
+inline __attribute__((always_inline)) void sectionPass(const double *in, double *buffer, int m,
+                                                       const double *c, double *state)
+{
+    Lanes4 b0[Groups], b1[Groups], b2[Groups], a1[Groups], a2[Groups], w1[Groups], w2[Groups];
+#pragma GCC unroll 4
+    for (int g = 0; g < Groups; ++g) {
+        std::memcpy(&b0[g], c + g * 4, sizeof(Lanes4));
+        std::memcpy(&b1[g], c + W + g * 4, sizeof(Lanes4));
+        std::memcpy(&b2[g], c + 2 * W + g * 4, sizeof(Lanes4));
+        std::memcpy(&a1[g], c + 3 * W + g * 4, sizeof(Lanes4));
+        std::memcpy(&a2[g], c + 4 * W + g * 4, sizeof(Lanes4));
+        std::memcpy(&w1[g], state + g * 4, sizeof(Lanes4));
+        std::memcpy(&w2[g], state + W + g * 4, sizeof(Lanes4));
+    }
+    for (int i = 0; i < m; ++i) {
+        double *v = buffer + i * W;
+        Lanes4 broadcast = {};
+        if (FirstSection)
+            broadcast = Lanes4{in[i], in[i], in[i], in[i]};
+#pragma GCC unroll 4
+        for (int g = 0; g < Groups; ++g) {
+            Lanes4 x = broadcast;
+            if (!FirstSection)
+                std::memcpy(&x, v + g * 4, sizeof(Lanes4));
+            // The expression of directFormIIStep, lane-wise.
+            const Lanes4 w = x - a2[g] * w2[g] - a1[g] * w1[g];
+            Lanes4 y;
+            if (WithB1)
+                y = b0[g] * w + b1[g] * w1[g] + b2[g] * w2[g];
+            else
+                y = b0[g] * w + b2[g] * w2[g];
+            w2[g] = w1[g];
+            w1[g] = w;
+            std::memcpy(v + g * 4, &y, sizeof(Lanes4));
+        }
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < Groups; ++g) {
+        std::memcpy(state + g * 4, &w1[g], sizeof(Lanes4));
+        std::memcpy(state + W + g * 4, &w2[g], sizeof(Lanes4));
+    }
+}
 
 // Coefficients are laid out [section][b0,b1,b2,a1,a2][lane], the state [section][w1,w2][lane],
 // the work buffer [sample][lane]. Unused lanes carry an all-zero section and produce zeros.
@@ -93,37 +146,25 @@ constexpr int Chunk = BiquadLanes::Chunk;
 __attribute__((target_clones("avx2", "default")))
 #endif
 void runLanes(const double *in, int count, int sections, const double *coefficients,
-              double *state, double *buffer, double *const *outs)
+              const unsigned char *hasB1, double *state, double *buffer, double *const *outs)
 {
     for (int c0 = 0; c0 < count; c0 += Chunk) {
         const int m = std::min(Chunk, count - c0);
-        for (int i = 0; i < m; ++i)
-            for (int l = 0; l < W; ++l)
-                buffer[i * W + l] = in[c0 + i];
-
         for (int s = 0; s < sections; ++s) {
             const double *c = coefficients + s * 5 * W;
-            double b0[W], b1[W], b2[W], a1[W], a2[W], w1[W], w2[W];
-            for (int l = 0; l < W; ++l) {
-                b0[l] = c[l];
-                b1[l] = c[W + l];
-                b2[l] = c[2 * W + l];
-                a1[l] = c[3 * W + l];
-                a2[l] = c[4 * W + l];
-                w1[l] = state[(s * 2) * W + l];
-                w2[l] = state[(s * 2 + 1) * W + l];
-            }
-            for (int i = 0; i < m; ++i) {
-                double *v = buffer + i * W;
-                for (int l = 0; l < W; ++l)
-                    v[l] = directFormIIStep(v[l], b0[l], b1[l], b2[l], a1[l], a2[l], w1[l], w2[l]);
-            }
-            for (int l = 0; l < W; ++l) {
-                state[(s * 2) * W + l] = w1[l];
-                state[(s * 2 + 1) * W + l] = w2[l];
+            double *st = state + s * 2 * W;
+            if (s == 0) {
+                if (hasB1[s])
+                    sectionPass<true, true>(in + c0, buffer, m, c, st);
+                else
+                    sectionPass<true, false>(in + c0, buffer, m, c, st);
+            } else {
+                if (hasB1[s])
+                    sectionPass<false, true>(nullptr, buffer, m, c, st);
+                else
+                    sectionPass<false, false>(nullptr, buffer, m, c, st);
             }
         }
-
         for (int l = 0; l < W; ++l) {
             double *out = outs[l];
             if (!out)
@@ -139,12 +180,13 @@ void runLanes(const double *in, int count, int sections, const double *coefficie
 void BiquadLanes::process(const QVector<BiquadCascade *> &p_cascades, const double *p_in,
                           int p_count, QVector<QVector<double>> &p_out)
 {
-    p_out.clear();
+    // Every value of out is written below, so vectors the caller hands back are reused as they
+    // are instead of being freed and allocated anew for each block.
     p_out.resize(p_cascades.size());
+    for (QVector<double> &o : p_out)
+        o.resize(std::max(p_count, 0));
     if (p_count <= 0)
         return;
-    for (QVector<double> &o : p_out)
-        o.resize(p_count);
 
     m_buffer.resize(static_cast<size_t>(Chunk) * W);
     for (int first = 0; first < p_cascades.size(); first += W) {
@@ -178,8 +220,12 @@ void BiquadLanes::process(const QVector<BiquadCascade *> &p_cascades, const doub
             outs[l] = p_out[first + l].data();
         }
 
-        runLanes(p_in, p_count, sections, m_coefficients.data(), m_state.data(), m_buffer.data(),
-                 outs);
+        std::vector<unsigned char> hasB1(static_cast<size_t>(sections), 0);
+        for (int s = 0; s < sections; ++s)
+            for (int l = 0; l < W; ++l)
+                hasB1[s] |= m_coefficients[s * 5 * W + W + l] != 0.0;
+        runLanes(p_in, p_count, sections, m_coefficients.data(), hasB1.data(), m_state.data(),
+                 m_buffer.data(), outs);
 
         for (int l = 0; l < lanes; ++l) {
             BiquadCascade *cascade = p_cascades[first + l];

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <complex>
 
-namespace {
+namespace
+{
 
 using Complex = std::complex<double>;
 
@@ -58,8 +59,8 @@ QVector<SecondOrderSection> ButterworthDesign::bandPass(int p_order, double p_lo
     // Combined low-pass to band-pass and bilinear transformation:
     // s = k (z^2 - 2 alpha z + 1) / (z^2 - 1) maps the prototype's edges +-1 rad/s onto the
     // digital edges.
-    const double alpha = std::cos((p_upperOmega + p_lowerOmega) / 2) /
-                         std::cos((p_upperOmega - p_lowerOmega) / 2);
+    const double alpha =
+        std::cos((p_upperOmega + p_lowerOmega) / 2) / std::cos((p_upperOmega - p_lowerOmega) / 2);
     const double k = 1.0 / std::tan((p_upperOmega - p_lowerOmega) / 2);
 
     QVector<SecondOrderSection> sections;

@@ -8,7 +8,8 @@
 // Digital Butterworth filters obtained from the analog low-pass prototype by the bilinear
 // transformation, as cascades of second-order sections. Frequencies are angular, in radians per
 // sample (0 < omega < pi).
-namespace ButterworthDesign {
+namespace ButterworthDesign
+{
 
 // Band-pass of prototype order n: 2n poles in n sections, -3 dB exactly at both edges, zeros at
 // z = 1 and z = -1, unity gain at p_normalOmega.

@@ -7,22 +7,24 @@
 #include <cmath>
 #include <limits>
 
-namespace SignalProcessingToolbox {
+namespace SignalProcessingToolbox
+{
 
 const QMap<int, double> m_octaveBandNominalFrequency = {
-    {-5, 31.5}, {-4, 63}, {-3, 125}, {-2, 250}, {-1, 500},
+    {-5, 31.5}, {-4, 63},  {-3, 125}, {-2, 250}, {-1, 500},
     {0, 1000},  {1, 2000}, {2, 4000}, {3, 8000}, {4, 16000},
 };
 
 const QMap<int, double> m_thirdOctaveBandNominalFrequency = {
-    {-16, 25},   {-15, 31.5}, {-14, 40},    {-13, 50},    {-12, 63},    {-11, 80},
-    {-10, 100},  {-9, 125},   {-8, 160},    {-7, 200},    {-6, 250},    {-5, 315},
-    {-4, 400},   {-3, 500},   {-2, 630},    {-1, 800},    {0, 1000},    {1, 1250},
-    {2, 1600},   {3, 2000},   {4, 2500},    {5, 3150},    {6, 4000},    {7, 5000},
-    {8, 6300},   {9, 8000},   {10, 10000},  {11, 12500},  {12, 16000},  {13, 20000},
+    {-16, 25},  {-15, 31.5}, {-14, 40},   {-13, 50},   {-12, 63},   {-11, 80},
+    {-10, 100}, {-9, 125},   {-8, 160},   {-7, 200},   {-6, 250},   {-5, 315},
+    {-4, 400},  {-3, 500},   {-2, 630},   {-1, 800},   {0, 1000},   {1, 1250},
+    {2, 1600},  {3, 2000},   {4, 2500},   {5, 3150},   {6, 4000},   {7, 5000},
+    {8, 6300},  {9, 8000},   {10, 10000}, {11, 12500}, {12, 16000}, {13, 20000},
 };
 
-namespace {
+namespace
+{
 
 struct Range {
     int first;
@@ -172,7 +174,8 @@ QVector<double> interpolate(QVector<QPair<double, double>> p_points, QVector<dou
                 ++u;
             const auto &p0 = points[u - 1];
             const auto &p1 = points[u];
-            result[i] = p0.second + (q - p0.first) * (p1.second - p0.second) / (p1.first - p0.first);
+            result[i] =
+                p0.second + (q - p0.first) * (p1.second - p0.second) / (p1.first - p0.first);
         }
     }
     return result;
@@ -199,9 +202,10 @@ void initIIRWeightFilter(IIRFilter &p_filter, int p_sampleRate, eFrequencyWeight
     if (p_type == AWeighting) {
         switch (p_sampleRate) {
         case 48000:
-            append({{0.2343017922995135, 0.468603584599027, -0.2245584580597792, 0.0126066252715464},
-                    {1, -2, -1.89387049472307, 0.8951597690946614},
-                    {1, -2, -1.994614455993022, 0.9946217070140845}});
+            append(
+                {{0.2343017922995135, 0.468603584599027, -0.2245584580597792, 0.0126066252715464},
+                 {1, -2, -1.89387049472307, 0.8951597690946614},
+                 {1, -2, -1.994614455993022, 0.9946217070140845}});
             break;
         case 44100:
             append({{0.2557411, 0.5114823, -0.1405361, 0.0049376},
@@ -222,8 +226,7 @@ void initIIRWeightFilter(IIRFilter &p_filter, int p_sampleRate, eFrequencyWeight
             append({{0.197887, 0.395774, -0.224558, 0.012607}, {1, -2, -1.994614, 0.994622}});
             break;
         case 44100:
-            append({{0.2170086, 0.4340171, -0.1405361, 0.0049376},
-                    {1, -2, -1.9941389, 0.9941475}});
+            append({{0.2170086, 0.4340171, -0.1405361, 0.0049376}, {1, -2, -1.9941389, 0.9941475}});
             break;
         case 96000:
             append({{0.081829, 0.163657, -0.859073, 0.184502}, {1, -2, -1.997305, 0.997307}});
@@ -249,8 +252,8 @@ octaveFilter::octaveFilter(frequencyBand p_band, int p_sampleRate)
     }
     const double toOmega = 2.0 * M_PI / p_sampleRate;
     const double lower = std::max(p_band.lowerFrequency * toOmega, 1e-8);
-    const double centre = std::min((p_band.lowerFrequency + p_band.upperFrequency) / 2.0 * toOmega,
-                                   M_PI - 1e-3);
+    const double centre =
+        std::min((p_band.lowerFrequency + p_band.upperFrequency) / 2.0 * toOmega, M_PI - 1e-3);
     if (p_band.upperFrequency >= nyquist) {
         // The upper edge is out of reach: a high-pass at the lower edge has the same pass band,
         // with its poles well inside the unit circle (a band-pass edge clamped against the
@@ -258,8 +261,8 @@ octaveFilter::octaveFilter(frequencyBand p_band, int p_sampleRate)
         m_filter = BiquadCascade(ButterworthDesign::highPass(PrototypeOrder, lower, centre));
     } else {
         const double upper = p_band.upperFrequency * toOmega;
-        m_filter = BiquadCascade(ButterworthDesign::bandPass(PrototypeOrder, lower, upper,
-                                                             (lower + upper) / 2.0));
+        m_filter = BiquadCascade(
+            ButterworthDesign::bandPass(PrototypeOrder, lower, upper, (lower + upper) / 2.0));
     }
 }
 
@@ -285,8 +288,7 @@ void octaveFilterBank::clear()
     m_lowPassFilters.clear();
 }
 
-void octaveFilterBank::init(int p_sampleRate, int p_bandFraction, int p_firstIndex,
-                            int p_lastIndex)
+void octaveFilterBank::init(int p_sampleRate, int p_bandFraction, int p_firstIndex, int p_lastIndex)
 {
     m_sampleRate = p_sampleRate;
     clear();

@@ -11,7 +11,8 @@
 class IIRFilter;
 
 // Stateless numerics of the engine, its description of frequency bands and its filters.
-namespace SignalProcessingToolbox {
+namespace SignalProcessingToolbox
+{
 
 struct frequencyBand {
     double lowerFrequency = 0.0;

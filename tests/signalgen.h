@@ -7,7 +7,8 @@
 #include <random>
 
 // Small signal helpers shared by the filter tests.
-namespace SignalGen {
+namespace SignalGen
+{
 
 inline QVector<double> sine(double p_frequency, double p_amplitude, int p_sampleRate, int p_count)
 {

@@ -33,16 +33,17 @@ void TestLevelArithmetic::octaveBandTable()
         double lower, centre, upper, nominal;
     };
     const Row expected[] = {
-        {22.39, 31.62, 44.67, 31.5},         {44.67, 63.10, 89.13, 63},
-        {89.13, 125.89, 177.83, 125},        {177.83, 251.19, 354.81, 250},
-        {354.81, 501.19, 707.95, 500},       {707.95, 1000.00, 1412.54, 1000},
-        {1412.54, 1995.26, 2818.38, 2000},   {2818.38, 3981.07, 5623.41, 4000},
-        {5623.41, 7943.28, 11220.18, 8000},  {11220.18, 15848.93, 22387.21, 16000},
+        {22.39, 31.62, 44.67, 31.5},        {44.67, 63.10, 89.13, 63},
+        {89.13, 125.89, 177.83, 125},       {177.83, 251.19, 354.81, 250},
+        {354.81, 501.19, 707.95, 500},      {707.95, 1000.00, 1412.54, 1000},
+        {1412.54, 1995.26, 2818.38, 2000},  {2818.38, 3981.07, 5623.41, 4000},
+        {5623.41, 7943.28, 11220.18, 8000}, {11220.18, 15848.93, 22387.21, 16000},
     };
     const QVector<frequencyBand> bands = octaveBands(1, -5, 4);
     QCOMPARE(bands.size(), 10);
     for (int i = 0; i < 10; ++i) {
-        QVERIFY2(std::abs(bands[i].lowerFrequency - expected[i].lower) < 0.005, qPrintable(QString::number(i)));
+        QVERIFY2(std::abs(bands[i].lowerFrequency - expected[i].lower) < 0.005,
+                 qPrintable(QString::number(i)));
         QVERIFY(std::abs(bands[i].centerFrequency - expected[i].centre) < 0.005);
         QVERIFY(std::abs(bands[i].upperFrequency - expected[i].upper) < 0.005);
         QCOMPARE(bands[i].nominalFrequency, expected[i].nominal);
@@ -63,9 +64,12 @@ void TestLevelArithmetic::bandLists_data()
     QTest::addColumn<double>("lastCentre");
     QTest::addColumn<double>("lastNominal");
 
-    QTest::newRow("octave index 5 has no nominal") << 1 << 5 << 5 << 1 << 31622.78 << -1.0 << 31622.78 << -1.0;
-    QTest::newRow("third octaves 25 Hz to 20 kHz") << 3 << -16 << 13 << 30 << 25.12 << 25.0 << 19952.62 << 20000.0;
-    QTest::newRow("half octave has no nominal") << 2 << 0 << 0 << 1 << 1000.0 << -1.0 << 1000.0 << -1.0;
+    QTest::newRow("octave index 5 has no nominal")
+        << 1 << 5 << 5 << 1 << 31622.78 << -1.0 << 31622.78 << -1.0;
+    QTest::newRow("third octaves 25 Hz to 20 kHz")
+        << 3 << -16 << 13 << 30 << 25.12 << 25.0 << 19952.62 << 20000.0;
+    QTest::newRow("half octave has no nominal")
+        << 2 << 0 << 0 << 1 << 1000.0 << -1.0 << 1000.0 << -1.0;
     QTest::newRow("first above last") << 1 << 2 << 1 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("zero fraction") << 0 << -5 << 4 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("negative fraction") << -1 << -5 << 4 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
@@ -109,16 +113,22 @@ void TestLevelArithmetic::rangeFunctions_data()
     QTest::newRow("sumLog 90+90") << "sumLog" << QVector<double>{90, 90} << -1 << -1 << 93.0103;
     QTest::newRow("meanLog 90,90") << "meanLog" << QVector<double>{90, 90} << -1 << -1 << 90.0;
     QTest::newRow("meanLog 80,100") << "meanLog" << QVector<double>{80, 100} << -1 << -1 << 97.0329;
-    QTest::newRow("meanLog 80,100 range 1..1") << "meanLog" << QVector<double>{80, 100} << 1 << 1 << 100.0;
-    QTest::newRow("meanSquare range 0..1") << "meanSquare" << QVector<double>{1, -1, 0.5} << 0 << 1 << 1.0;
-    QTest::newRow("meanSquare whole") << "meanSquare" << QVector<double>{1, -1, 0.5} << -1 << -1 << 0.75;
+    QTest::newRow("meanLog 80,100 range 1..1")
+        << "meanLog" << QVector<double>{80, 100} << 1 << 1 << 100.0;
+    QTest::newRow("meanSquare range 0..1")
+        << "meanSquare" << QVector<double>{1, -1, 0.5} << 0 << 1 << 1.0;
+    QTest::newRow("meanSquare whole")
+        << "meanSquare" << QVector<double>{1, -1, 0.5} << -1 << -1 << 0.75;
     QTest::newRow("sum whole") << "sum" << QVector<double>{1, -1, 0.5} << -1 << -1 << 0.5;
     QTest::newRow("sum from 1") << "sum" << QVector<double>{1, -1, 0.5} << 1 << -1 << -0.5;
-    QTest::newRow("sumSquare whole") << "sumSquare" << QVector<double>{1, -1, 0.5} << -1 << -1 << 2.25;
+    QTest::newRow("sumSquare whole")
+        << "sumSquare" << QVector<double>{1, -1, 0.5} << -1 << -1 << 2.25;
     // Explicit indexes outside the vector are clamped to it.
     QTest::newRow("sum last past end") << "sum" << QVector<double>{1, 2, 3} << 1 << 10 << 5.0;
-    QTest::newRow("meanLog last past end") << "meanLog" << QVector<double>{80, 100} << 0 << 5 << 97.0329;
-    QTest::newRow("sumSquare first below zero") << "sumSquare" << QVector<double>{2, 3} << -7 << 0 << 4.0;
+    QTest::newRow("meanLog last past end")
+        << "meanLog" << QVector<double>{80, 100} << 0 << 5 << 97.0329;
+    QTest::newRow("sumSquare first below zero")
+        << "sumSquare" << QVector<double>{2, 3} << -7 << 0 << 4.0;
 }
 
 static double call(const QString &function, const QVector<double> &data, int first, int last)
@@ -168,13 +178,16 @@ void TestLevelArithmetic::rowMeanLog_data()
     QTest::addColumn<int>("last");
     QTest::addColumn<QVector<double>>("expected");
 
-    QTest::newRow("two rows") << Rows{{90, 60}, {90, 80}} << -1 << -1 << QVector<double>{90, 77.0329};
-    QTest::newRow("second row only") << Rows{{90, 60}, {70, 80}} << 1 << 1 << QVector<double>{70, 80};
+    QTest::newRow("two rows") << Rows{{90, 60}, {90, 80}} << -1 << -1
+                              << QVector<double>{90, 77.0329};
+    QTest::newRow("second row only")
+        << Rows{{90, 60}, {70, 80}} << 1 << 1 << QVector<double>{70, 80};
     QTest::newRow("no rows") << Rows{} << -1 << -1 << QVector<double>{};
     // A short row contributes to the columns it has; the others average over the rows that
     // have them.
     QTest::newRow("short row") << Rows{{90, 60}, {90}} << -1 << -1 << QVector<double>{90, 60};
-    QTest::newRow("last past end") << Rows{{80, 80}, {100, 100}} << 0 << 9 << QVector<double>{97.0329, 97.0329};
+    QTest::newRow("last past end")
+        << Rows{{80, 80}, {100, 100}} << 0 << 9 << QVector<double>{97.0329, 97.0329};
 }
 
 void TestLevelArithmetic::rowMeanLog()
@@ -209,10 +222,10 @@ void TestLevelArithmetic::interpolation_data()
         << Points{{20, -1}, {nan, 5}, {1000, 0}, {500, inf}, {20000, 2}} << queries << values;
     QTest::newRow("equal frequencies keep the first")
         << Points{{20, -1}, {1000, 0}, {1000, 50}, {20000, 2}} << queries << values;
-    QTest::newRow("only non-finite points") << Points{{nan, 1}, {inf, 2}} << queries
-                                            << QVector<double>(5, 0.0);
-    QTest::newRow("descending queries")
-        << response << QVector<double>{25000, 1000, 510, 20, 10} << QVector<double>{2, 0, -0.5, -1, -1};
+    QTest::newRow("only non-finite points")
+        << Points{{nan, 1}, {inf, 2}} << queries << QVector<double>(5, 0.0);
+    QTest::newRow("descending queries") << response << QVector<double>{25000, 1000, 510, 20, 10}
+                                        << QVector<double>{2, 0, -0.5, -1, -1};
     QTest::newRow("query between later points")
         << Points{{0, 0}, {10, 10}, {20, 0}, {30, 10}} << QVector<double>{5, 15, 25, 30}
         << QVector<double>{5, 5, 5, 10};

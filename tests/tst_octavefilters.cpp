@@ -9,7 +9,8 @@
 
 using namespace SignalProcessingToolbox;
 
-namespace {
+namespace
+{
 
 // Runs a sine through a fresh filter of the band and returns its gain in dB after the transient.
 double sineGainDb(const frequencyBand &band, int rate, double frequency)
@@ -145,7 +146,8 @@ void TestOctaveFilters::bankMatchesSingleFilters()
             for (int i = 0; i < single.size(); ++i) {
                 QVector<double> expected;
                 single[i]->processData(in, expected);
-                QVERIFY2(out[i] == expected, qPrintable(QString("band %1, block %2").arg(i).arg(block)));
+                QVERIFY2(out[i] == expected,
+                         qPrintable(QString("band %1, block %2").arg(i).arg(block)));
             }
         }
         qDeleteAll(single);
