@@ -1,0 +1,13 @@
+#include "abstractaudioinput.h"
+
+AbstractAudioInput::AbstractAudioInput(QObject *parent) : QObject(parent) {}
+
+bool AbstractAudioInput::hasFrequencyResponse()
+{
+    return false;
+}
+
+QVector<QPair<double, double>> AbstractAudioInput::frequencyResponse()
+{
+    return {};
+}
