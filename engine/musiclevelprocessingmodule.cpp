@@ -1,0 +1,510 @@
+#include "musiclevelprocessingmodule.h"
+
+#include "signalprocessingtoolbox.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+using SignalProcessingToolbox::meanLog;
+using SignalProcessingToolbox::sumLog;
+
+namespace
+{
+
+constexpr int BandCount = 10;
+
+void pushLastTwo(QVector<double> &p_buffer, double p_value)
+{
+    p_buffer.append(p_value);
+    while (p_buffer.size() > 2)
+        p_buffer.removeFirst();
+}
+
+template <typename T> void pushBounded(QVector<T> &p_history, const T &p_value, int p_capacity)
+{
+    p_history.append(p_value);
+    if (p_history.size() > p_capacity)
+        p_history.remove(0, p_history.size() - p_capacity);
+}
+
+// A row read back from the calibration file is used only when it carries every band.
+bool hasAllBands(const ProcessingResults &p_results)
+{
+    return p_results.bandLz.size() == BandCount && p_results.bandLa.size() == BandCount &&
+           p_results.bandLc.size() == BandCount;
+}
+
+bool isCompleteBandVector(const QVector<double> &p_values)
+{
+    return p_values.size() == BandCount && std::all_of(p_values.cbegin(), p_values.cend(),
+                                                       [](double v) { return std::isfinite(v); });
+}
+
+// The keep highest values of a section, ascending, each with the band vector of its row.
+class LoudestSelection
+{
+public:
+    explicit LoudestSelection(int p_keep) : m_keep(p_keep) {}
+
+    void offer(double p_value, const QVector<double> &p_bands)
+    {
+        if (m_values.size() < m_keep || p_value > m_values.first()) {
+            const int at = int(std::lower_bound(m_values.cbegin(), m_values.cend(), p_value) -
+                               m_values.cbegin());
+            m_values.insert(at, p_value);
+            m_bands.insert(at, p_bands);
+        }
+        while (m_values.size() > m_keep) {
+            m_values.removeFirst();
+            m_bands.removeFirst();
+        }
+    }
+
+    // Per band, the energy mean over the kept rows; empty when no row was kept.
+    QVector<double> bandLevels() const { return meanLog(m_bands); }
+
+private:
+    int m_keep;
+    QVector<double> m_values;
+    QVector<QVector<double>> m_bands;
+};
+
+} // namespace
+
+MusicLevelProcessingModule::MusicLevelProcessingModule(QObject *parent)
+    : QObject(parent), m_establishment(tr("Unkown etb")), m_location(tr("Unkown location"))
+{
+    qRegisterMetaType<MusicLevelResults>();
+    qRegisterMetaType<MusicCorrectionResults>();
+    qRegisterMetaType<MusicLevelProcessingModule::State>();
+    refreshBufferSize();
+}
+
+void MusicLevelProcessingModule::setFastAverageDuration(int p_duration)
+{
+    m_fastAverageDuration = std::max(1, p_duration);
+    refreshBufferSize();
+}
+
+void MusicLevelProcessingModule::refreshBufferSize()
+{
+    const int capacity =
+        std::max({m_fastAverageDuration, m_mediumAverageDuration, m_slowAverageDuration});
+    m_historyZCapacity = capacity;
+    m_historyACapacity = capacity;
+    m_historyCCapacity = capacity;
+    m_historyBandsCapacity = capacity;
+}
+
+void MusicLevelProcessingModule::onProcessingResultsReady(ProcessingResults p_results)
+{
+    if (m_state == RoomCalibrationPaused)
+        return;
+    pushLastTwo(m_lastTwoA, p_results.laeq);
+    pushLastTwo(m_lastTwoC, p_results.lceq);
+    pushLastTwo(m_lastTwoZ, p_results.lzeq);
+    switch (m_state) {
+    case RoomCalibration:
+        processRoomCorrectionResults(p_results);
+        break;
+    case ConsoleCalibration:
+        processConsoleCorrectionResults(p_results);
+        break;
+    case Measurement:
+        processMeasurementResult(p_results);
+        break;
+    default:
+        break;
+    }
+}
+
+void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResults &p_results)
+{
+    MusicLevelResults m;
+    m.dateTime = p_results.dateTime;
+    m.timestampMs = p_results.timestampMs;
+    m.laeq1s = p_results.laeq;
+    m.lceq1s = p_results.lceq;
+
+    double z = p_results.lzeq;
+    double a = p_results.laeq;
+    double c = p_results.lceq;
+    const int bands = p_results.bandLa.size();
+    const bool correctable = bands > 0 && p_results.bandLz.size() == bands &&
+                             p_results.bandLc.size() == bands && m_correctionZ.size() == bands &&
+                             m_correctionA.size() == bands && m_correctionC.size() == bands;
+    if (correctable) {
+        QVector<double> bandsZ(bands), bandsA(bands), bandsC(bands);
+        for (int i = 0; i < bands; ++i) {
+            bandsZ[i] = p_results.bandLz[i] + m_correctionZ[i];
+            bandsA[i] = p_results.bandLa[i] + m_correctionA[i];
+            bandsC[i] = p_results.bandLc[i] + m_correctionC[i];
+        }
+        z = sumLog(bandsZ);
+        a = sumLog(bandsA);
+        c = sumLog(bandsC);
+    }
+
+    pushBounded(m_historyZ, z, m_historyZCapacity);
+    pushBounded(m_historyA, a, m_historyACapacity);
+    pushBounded(m_historyC, c, m_historyCCapacity);
+    pushBounded(m_historyBands, p_results.bandLz, m_historyBandsCapacity);
+
+    const int n = m_historyA.size();
+    const int last = n - 1;
+    const int fast = std::max(0, n - m_fastAverageDuration);
+    const int slow = std::max(0, n - m_slowAverageDuration);
+    const int medium = std::max(0, int(m_historyBands.size()) - m_mediumAverageDuration);
+
+    m.laeqFast = meanLog(m_historyA, fast, last);
+    m.laeqSlow = meanLog(m_historyA, slow, last);
+    m.lceqFast = meanLog(m_historyC, fast, last);
+    m.lceqSlow = meanLog(m_historyC, slow, last);
+    m.lzeqMedium = meanLog(m_historyZ, medium, last);
+    m.laeqMedium = meanLog(m_historyA, medium, last);
+    m.lceqMedium = meanLog(m_historyC, medium, last);
+    m.bandLzMedium = meanLog(m_historyBands, medium, last);
+    m.bands = p_results.bands;
+    emit musicLevelResultsReady(m);
+}
+
+void MusicLevelProcessingModule::processRoomCorrectionResults(const ProcessingResults &p_results)
+{
+    if (!m_calibrationFile.containsRoomCalibrationData())
+        m_calibrationFile.writeRoomCalibrationHeader();
+    const double avgA = meanLog(m_lastTwoA);
+    const double avgC = meanLog(m_lastTwoC);
+    m_calibrationFile.writeResults(p_results, meanLog(m_lastTwoZ), avgA, avgC);
+    emit correctionMeasureAdded({avgA}, {avgC});
+}
+
+void MusicLevelProcessingModule::processConsoleCorrectionResults(const ProcessingResults &p_results)
+{
+    if (!m_calibrationFile.containsConsoleCalibrationData())
+        m_calibrationFile.writeConsoleCalibrationHeader();
+    m_calibrationFile.writeResults(p_results, meanLog(m_lastTwoZ), meanLog(m_lastTwoA),
+                                   meanLog(m_lastTwoC));
+}
+
+void MusicLevelProcessingModule::setState(State p_state)
+{
+    m_state = p_state;
+    emit stateChanged(m_state);
+}
+
+void MusicLevelProcessingModule::refuse()
+{
+    emit error(tr("bad state"));
+}
+
+void MusicLevelProcessingModule::clearBuffers()
+{
+    m_historyZ.clear();
+    m_historyA.clear();
+    m_historyC.clear();
+    m_historyBands.clear();
+    m_lastTwoZ.clear();
+    m_lastTwoA.clear();
+    m_lastTwoC.clear();
+}
+
+void MusicLevelProcessingModule::startRoomCalibration(const QString &p_identifier,
+                                                      const QString &p_establishment,
+                                                      const QString &p_location)
+{
+    if (m_state != Idle && m_state != ReadyForMeasurement)
+        return refuse();
+    m_establishment = p_establishment;
+    m_location = p_location;
+    m_calibrationId = p_identifier;
+    m_calibrationFile.create();
+    m_calibrationFile.writeMainHeader(p_identifier, p_establishment, p_location);
+    m_calibrationFile.writeRoomCalibrationHeader();
+    setState(RoomCalibration);
+}
+
+void MusicLevelProcessingModule::pauseRoomCalibration()
+{
+    if (m_state != RoomCalibration)
+        return refuse();
+    setState(RoomCalibrationPaused);
+}
+
+void MusicLevelProcessingModule::resumeRoomCalibration()
+{
+    if (m_state != RoomCalibrationPaused)
+        return refuse();
+    setState(RoomCalibration);
+}
+
+void MusicLevelProcessingModule::stop()
+{
+    clearBuffers();
+    switch (m_state) {
+    case RoomCalibration:
+        if (m_calibrationFile.containsRoomCalibrationData()) {
+            m_state = RoomCalibrationDone;
+            processCalibration(false);
+            emit stateChanged(m_state);
+        } else {
+            emit error(tr("no room calibration data found in calibration file"));
+            setState(Idle);
+        }
+        break;
+    case ConsoleCalibration:
+        if (m_calibrationFile.containsConsoleCalibrationData()) {
+            m_state = ConsoleCalibrationDone;
+            processCalibration(false);
+            emit stateChanged(m_state);
+        } else {
+            emit error(tr("no console calibration data found in calibration file"));
+            setState(RoomCalibrationValidated);
+        }
+        break;
+    case Measurement:
+        setState(ReadyForMeasurement);
+        break;
+    default:
+        refuse();
+        break;
+    }
+}
+
+void MusicLevelProcessingModule::validateRoomCalibration()
+{
+    if (m_state == ConsoleCalibration)
+        return setState(RoomCalibrationValidated);
+    if (m_state != RoomCalibrationDone)
+        return refuse();
+    if (m_calibrationFile.containsRoomCalibrationData() && processCalibration(true))
+        setState(RoomCalibrationValidated);
+    else
+        emit error(tr("no calibration data found in calibration file"));
+}
+
+void MusicLevelProcessingModule::startConsoleCalibration()
+{
+    if (m_state != RoomCalibrationValidated && m_state != ConsoleCalibrationDone)
+        return refuse();
+    m_state = ConsoleCalibration;
+    m_calibrationFile.writeConsoleCalibrationHeader();
+    emit stateChanged(m_state);
+}
+
+void MusicLevelProcessingModule::validateConsoleCalibration()
+{
+    if (m_state != ConsoleCalibrationDone)
+        return refuse();
+    if (m_calibrationFile.containsConsoleCalibrationData() && processCalibration(true)) {
+        m_state = Idle;
+        loadLastCalibrationFile(m_location);
+        emit stateChanged(m_state);
+    } else {
+        emit error(tr("calibration process failed"));
+    }
+}
+
+void MusicLevelProcessingModule::cancelCalibration()
+{
+    if (m_state != RoomCalibrationDone && m_state != RoomCalibrationValidated &&
+        m_state != ConsoleCalibrationDone)
+        return refuse();
+    // The file goes before anyone hears of the change: a listener may load another calibration
+    // into the same file object.
+    m_state = Idle;
+    m_calibrationFile.remove();
+    emit stateChanged(m_state);
+}
+
+void MusicLevelProcessingModule::startMeasurement(QString p_establishment, QString p_location)
+{
+    if (m_state != ReadyForMeasurement)
+        return refuse();
+    if (p_establishment == m_establishment && p_location == m_location)
+        setState(Measurement);
+    else
+        emit error(tr("calibration location is not corresponding to measurement location"));
+}
+
+bool MusicLevelProcessingModule::loadLastCalibrationFile(QString p_location)
+{
+    if (m_state != Idle && m_state != ReadyForMeasurement) {
+        refuse();
+        return false;
+    }
+    if (m_state == ReadyForMeasurement)
+        setState(Idle);
+
+    QString identifier;
+    QString establishment;
+    QDateTime date;
+    if (!m_calibrationFile.loadLast(identifier, establishment, p_location, date)) {
+        emit error(tr("fail to load calibration file"));
+        return false;
+    }
+    m_establishment = establishment;
+    m_location = p_location;
+    m_calibrationId = identifier;
+
+    QVector<double> dBAs;
+    QVector<double> dBCs;
+    if (m_calibrationFile.readCorrectionMeasures(dBAs, dBCs))
+        emit correctionMeasureAdded(dBAs, dBCs);
+
+    MusicCorrectionResults c;
+    if (!m_calibrationFile.readCorrectionResults(c.roomBandsZ, c.roomBandsA, c.roomBandsC,
+                                                 c.consoleBandsZ, c.consoleBandsA, c.consoleBandsC,
+                                                 m_correctionZ, m_correctionA, m_correctionC)) {
+        emit error(tr("fail to load calibration informations"));
+        m_state = Idle;
+        return false;
+    }
+    c.correctionZ = m_correctionZ;
+    c.correctionA = m_correctionA;
+    c.correctionC = m_correctionC;
+    c.computeLACeq();
+    c.calibrationId = m_calibrationId;
+    c.establishment = m_establishment;
+    c.location = m_location;
+    c.calibrationName = QFileInfo(m_calibrationFile.fileName()).baseName();
+    c.dateTime = date;
+    emit musicCorrectionResultsReady(c);
+    setState(ReadyForMeasurement);
+    return true;
+}
+
+void MusicLevelProcessingModule::computeCalibration(MusicCorrectionResults &p_results)
+{
+    MusicCalibrationFile &file = m_calibrationFile;
+    if (!file.goToRoomCalibration())
+        return;
+
+    // Each row is read into a fresh record, so a row cut short never inherits the bands of the
+    // row before it; rows without every band are left out.
+    auto forEachRow = [&file](auto p_visit) {
+        for (;;) {
+            ProcessingResults r;
+            double avgZ = 0.0, avgA = 0.0, avgC = 0.0;
+            if (!file.readResults(r, avgZ, avgA, avgC))
+                break;
+            if (hasAllBands(r))
+                p_visit(r);
+        }
+    };
+
+    int rows = 0;
+    forEachRow([&rows](const ProcessingResults &) { ++rows; });
+    const int keep = std::max(1, int(std::lround(0.1 * rows)));
+
+    LoudestSelection selectionZ(keep), selectionA(keep), selectionC(keep);
+    file.goToRoomCalibration();
+    forEachRow([&](const ProcessingResults &r) {
+        selectionZ.offer(r.lzeq, r.bandLz);
+        selectionA.offer(r.laeq, r.bandLa);
+        selectionC.offer(r.lceq, r.bandLc);
+    });
+    p_results.roomBandsZ = selectionZ.bandLevels();
+    p_results.roomBandsA = selectionA.bandLevels();
+    p_results.roomBandsC = selectionC.bandLevels();
+
+    if (!file.goToConsoleCalibration())
+        return;
+    QVector<double> sumZ, sumA, sumC;
+    int consoleRows = 0;
+    forEachRow([&](const ProcessingResults &r) {
+        if (consoleRows == 0) {
+            sumZ.fill(0.0, BandCount);
+            sumA.fill(0.0, BandCount);
+            sumC.fill(0.0, BandCount);
+        }
+        for (int i = 0; i < BandCount; ++i) {
+            sumZ[i] += std::pow(10.0, r.bandLz[i] / 10.0);
+            sumA[i] += std::pow(10.0, r.bandLa[i] / 10.0);
+            sumC[i] += std::pow(10.0, r.bandLc[i] / 10.0);
+        }
+        ++consoleRows;
+    });
+    for (int i = 0; i < sumZ.size(); ++i) {
+        p_results.consoleBandsZ.append(10.0 * std::log10(sumZ[i] / consoleRows));
+        p_results.consoleBandsA.append(10.0 * std::log10(sumA[i] / consoleRows));
+        p_results.consoleBandsC.append(10.0 * std::log10(sumC[i] / consoleRows));
+    }
+    const int common = std::min({p_results.roomBandsZ.size(), p_results.roomBandsA.size(),
+                                 p_results.roomBandsC.size(), p_results.consoleBandsZ.size(),
+                                 p_results.consoleBandsA.size(), p_results.consoleBandsC.size()});
+    for (int i = 0; i < common; ++i) {
+        p_results.correctionZ.append(p_results.roomBandsZ[i] - p_results.consoleBandsZ[i]);
+        p_results.correctionA.append(p_results.roomBandsA[i] - p_results.consoleBandsA[i]);
+        p_results.correctionC.append(p_results.roomBandsC[i] - p_results.consoleBandsC[i]);
+    }
+}
+
+bool MusicLevelProcessingModule::writeCalibrationResults(const MusicCorrectionResults &p_results)
+{
+    MusicCalibrationFile &file = m_calibrationFile;
+    const qint64 sizeBefore = QFileInfo(file.fileName()).size();
+    file.writeCorrectionResults(p_results.roomBandsZ, p_results.roomBandsA, p_results.roomBandsC,
+                                p_results.consoleBandsZ, p_results.consoleBandsA,
+                                p_results.consoleBandsC, p_results.correctionZ,
+                                p_results.correctionA, p_results.correctionC);
+    QVector<double> readBack[9];
+    const bool complete =
+        file.readCorrectionResults(readBack[0], readBack[1], readBack[2], readBack[3], readBack[4],
+                                   readBack[5], readBack[6], readBack[7], readBack[8]) &&
+        readBack[0].size() == BandCount;
+    if (!complete) {
+        // Leave no half-written block behind: the file must stay an incomplete calibration.
+        file.close();
+        QFile::resize(file.fileName(), sizeBefore);
+    }
+    return complete;
+}
+
+bool MusicLevelProcessingModule::processCalibration(bool p_write)
+{
+    if (m_state != RoomCalibrationDone && m_state != ConsoleCalibrationDone)
+        return false;
+
+    MusicCorrectionResults c;
+    m_calibrationFile.close();
+    m_calibrationFile.open();
+    computeCalibration(c);
+
+    if (p_write) {
+        bool accepted = false;
+        if (m_state == RoomCalibrationDone) {
+            // A room section without a usable row gives nothing to validate.
+            accepted =
+                !c.roomBandsZ.isEmpty() && !c.roomBandsA.isEmpty() && !c.roomBandsC.isEmpty();
+        } else if (!c.consoleBandsZ.isEmpty()) {
+            // A results block must hold every band of every measure, or it would replace a good
+            // calibration with an unusable one.
+            const QVector<double> *all[9] = {&c.roomBandsZ,    &c.roomBandsA,    &c.roomBandsC,
+                                             &c.consoleBandsZ, &c.consoleBandsA, &c.consoleBandsC,
+                                             &c.correctionZ,   &c.correctionA,   &c.correctionC};
+            accepted = std::all_of(std::begin(all), std::end(all), [](const QVector<double> *v) {
+                return isCompleteBandVector(*v);
+            });
+            accepted = accepted && writeCalibrationResults(c);
+            if (accepted) {
+                m_correctionZ = c.correctionZ;
+                m_correctionA = c.correctionA;
+                m_correctionC = c.correctionC;
+            }
+        }
+        if (!accepted) {
+            m_calibrationFile.close();
+            return false;
+        }
+    }
+
+    c.calibrationId = m_calibrationId;
+    c.establishment = m_establishment;
+    c.location = m_location;
+    c.computeLACeq();
+    emit musicCorrectionResultsReady(c);
+    m_calibrationFile.close();
+    return true;
+}
