@@ -80,10 +80,20 @@ double sum(QVector<double> p_data, int p_first, int p_last)
 double sumSquare(QVector<double> p_data, int p_first, int p_last)
 {
     const Range r = resolveRange(p_data.size(), p_first, p_last);
-    double s = 0.0;
-    for (int i = r.first; i <= r.last; ++i)
-        s += p_data[i] * p_data[i];
-    return s;
+    // Eight running sums: independent additions keep the processor busy (one second of audio
+    // is tens of thousands of terms), and shorter chains round less.
+    constexpr int Ways = 8;
+    double partial[Ways] = {};
+    const double *x = p_data.constData() + r.first;
+    const int n = r.count();
+    int i = 0;
+    for (; i + Ways <= n; i += Ways)
+        for (int k = 0; k < Ways; ++k)
+            partial[k] += x[i + k] * x[i + k];
+    for (int k = 0; i < n; ++i, ++k)
+        partial[k] += x[i] * x[i];
+    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) +
+           ((partial[4] + partial[5]) + (partial[6] + partial[7]));
 }
 
 double meanSquare(QVector<double> p_data, int p_first, int p_last)
@@ -235,6 +245,11 @@ void initIIRWeightFilter(IIRFilter &p_filter, int p_sampleRate, eFrequencyWeight
             break;
         }
     }
+}
+
+bool weightingSupported(int p_sampleRate)
+{
+    return p_sampleRate == 44100 || p_sampleRate == 48000 || p_sampleRate == 96000;
 }
 
 // --- octaveFilter ---------------------------------------------------------------------------

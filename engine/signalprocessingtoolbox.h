@@ -49,6 +49,8 @@ QVector<double> interpolate(QVector<QPair<double, double>> p_points, QVector<dou
 // Replaces the sections of the filter by the A or C weighting cascade of the sample rate
 // (44100, 48000 or 96000 Hz); any other rate or type leaves the filter flat.
 void initIIRWeightFilter(IIRFilter &p_filter, int p_sampleRate, eFrequencyWeightType p_type);
+// Whether initIIRWeightFilter has the A and C cascades of the sample rate.
+bool weightingSupported(int p_sampleRate);
 
 // One Butterworth band filter of a bank, running at the input rate.
 class octaveFilter

@@ -123,6 +123,8 @@ void TestLevelArithmetic::rangeFunctions_data()
     QTest::newRow("sum from 1") << "sum" << QVector<double>{1, -1, 0.5} << 1 << -1 << -0.5;
     QTest::newRow("sumSquare whole")
         << "sumSquare" << QVector<double>{1, -1, 0.5} << -1 << -1 << 2.25;
+    QTest::newRow("sumSquare long range")
+        << "sumSquare" << QVector<double>(1001, 0.5) << 3 << 1000 << 249.5;
     // Explicit indexes outside the vector are clamped to it.
     QTest::newRow("sum last past end") << "sum" << QVector<double>{1, 2, 3} << 1 << 10 << 5.0;
     QTest::newRow("meanLog last past end")
