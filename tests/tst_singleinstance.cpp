@@ -1,0 +1,193 @@
+#include "singleinstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+namespace
+{
+
+QString uniqueId()
+{
+    return QStringLiteral("kst-tst-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// Waits for the helper's exit while the test's own event loop runs (it may be the receiver).
+bool waitForExit(QProcess &p_process, int p_timeoutMs = 15000)
+{
+    QDeadlineTimer deadline(p_timeoutMs);
+    while (p_process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
+    return p_process.state() == QProcess::NotRunning;
+}
+
+// Starts a helper that serves the identifier and waits until it holds it.
+bool startServer(QProcess &p_process, const QString &p_id)
+{
+    p_process.start(QStringLiteral(SINGLEINSTANCE_HELPER), {p_id, QStringLiteral("serve")});
+    if (!p_process.waitForStarted())
+        return false;
+    while (!p_process.canReadLine()) {
+        if (!p_process.waitForReadyRead(10000))
+            return false;
+    }
+    return p_process.readLine() == "primary\n";
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondObjectSeesTheFirst()
+    {
+        const QString id = uniqueId();
+        SingleInstance first(id);
+        QVERIFY(!first.isRunning());
+        SingleInstance second(id);
+        QVERIFY(second.isRunning());
+
+        // Nobody runs under another identifier; with nobody to talk to, nothing is sent.
+        SingleInstance alone(uniqueId());
+        QVERIFY(!alone.isRunning());
+        QVERIFY(!alone.sendMessage(QStringLiteral("hello"), 1000));
+    }
+
+    void socketIsForTheSameUserOnly()
+    {
+        SingleInstance first(uniqueId());
+        const QFileInfo socket(QDir(QDir::tempPath()).filePath(first.serverName()));
+        QVERIFY(socket.exists());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(socket.permissions() & others, QFile::Permissions());
+    }
+
+    void laterProcessDelivers_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("start notice")
+            << QStringLiteral("An instance of KESTRALUM is already running !");
+        QTest::newRow("accents and symbols") << QStringLiteral("Déjà lancé ✓ « ok »");
+        QTest::newRow("empty") << QString();
+    }
+
+    void laterProcessDelivers()
+    {
+        QFETCH(QString, message);
+        SingleInstance first(uniqueId());
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+
+        QProcess second;
+        second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
+                     {first.id(), QStringLiteral("send"), message});
+        QVERIFY(waitForExit(second));
+        QCOMPARE(second.exitCode(), 0); // confirmed
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), message);
+    }
+
+    void sizeCap_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("at the cap") << SingleInstance::maxMessageSize << true;
+        QTest::newRow("over the cap") << SingleInstance::maxMessageSize + 1 << false;
+    }
+
+    void sizeCap()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, delivered);
+        SingleInstance first(uniqueId());
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+
+        QProcess second;
+        second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
+                     {first.id(), QStringLiteral("sendsize"), QString::number(size)});
+        QVERIFY(waitForExit(second));
+        QCOMPARE(second.exitCode(), delivered ? 0 : 1);
+        QCOMPARE(received.count(), delivered ? 1 : 0);
+        if (delivered)
+            QCOMPARE(received.at(0).at(0).toString().size(), size);
+    }
+
+    // A client announcing more than the cap is cut off at once; the channel keeps working.
+    void oversizedHeaderIsRefused()
+    {
+        SingleInstance first(uniqueId());
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+
+        QLocalSocket raw;
+        QSignalSpy disconnected(&raw, &QLocalSocket::disconnected);
+        raw.connectToServer(first.serverName());
+        raw.write(QByteArray::fromHex("7fffffff") + QByteArray("abc"));
+        QTRY_COMPARE(disconnected.count(), 1);
+        QCOMPARE(received.count(), 0);
+
+        QProcess second;
+        second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
+                     {first.id(), QStringLiteral("send"), QStringLiteral("after")});
+        QVERIFY(waitForExit(second));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(received.count(), 1);
+    }
+
+    void sendsToAnotherProcess()
+    {
+        const QString id = uniqueId();
+        QProcess server;
+        QVERIFY(startServer(server, id));
+
+        SingleInstance second(id);
+        QVERIFY(second.isRunning());
+        QVERIFY(second.sendMessage(QStringLiteral("wake up"), 5000));
+        QVERIFY(server.waitForReadyRead(5000) || server.canReadLine());
+        QCOMPARE(server.readLine(), QByteArray("received: wake up\n"));
+
+        server.terminate();
+        QVERIFY(server.waitForFinished(5000));
+    }
+
+    // A process killed without cleaning up leaves its lock and socket files behind.
+    void killedProcessDoesNotBlock()
+    {
+        const QString id = uniqueId();
+        QProcess server;
+        QVERIFY(startServer(server, id));
+        server.kill();
+        QVERIFY(server.waitForFinished(5000));
+        const QDir tmp(QDir::tempPath());
+        QVERIFY(QFile::exists(tmp.filePath(id + QStringLiteral(".lock"))));
+        QVERIFY(QFile::exists(tmp.filePath(id)));
+
+        SingleInstance next(id);
+        QVERIFY(!next.isRunning());
+        QSignalSpy received(&next, &SingleInstance::messageReceived);
+        QProcess later;
+        later.start(QStringLiteral(SINGLEINSTANCE_HELPER),
+                    {id, QStringLiteral("send"), QStringLiteral("still there")});
+        QVERIFY(waitForExit(later));
+        QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(received.count(), 1);
+    }
+
+    // A running process that never answers: the sender gives up after its time-out.
+    void unconfirmedMessageFails()
+    {
+        const QString id = uniqueId();
+        SingleInstance first(id);
+        SingleInstance second(id);
+        // The receiver lives on this thread and cannot answer while the sender blocks it.
+        QVERIFY(!second.sendMessage(QStringLiteral("lost"), 300));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
