@@ -1,0 +1,81 @@
+#include "systemcommand.h"
+
+#include "logmgr.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+
+namespace
+{
+
+// Enough of a program's output to tell what went wrong.
+constexpr int maxLoggedOutput = 1000;
+
+QString describe(const QString &p_program, const QStringList &p_arguments)
+{
+    return (QStringList{p_program} + p_arguments).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+SystemCommand::SystemCommand(const QString &p_program) : m_program(p_program) {}
+
+SystemCommand SystemCommand::systemctl()
+{
+    return SystemCommand(
+        programPath(QStringLiteral("systemctl"), QStringLiteral("/bin/systemctl")));
+}
+
+QString SystemCommand::programPath(const QString &p_name, const QString &p_defaultPath)
+{
+    const QString overridden =
+        qEnvironmentVariable(("KESTRALUM_" + p_name.toUpper()).toLatin1().constData());
+    return overridden.isEmpty() ? p_defaultPath : overridden;
+}
+
+SystemCommand::Result SystemCommand::run(const QStringList &p_arguments, int p_timeoutMs) const
+{
+    Result result;
+    const QString command = describe(m_program, p_arguments);
+    if (!QDir::isAbsolutePath(m_program)) {
+        qCWarning(MainAppLogger).noquote()
+            << "Refused to run" << command << "(the program path is not absolute)";
+        return result;
+    }
+
+    const QDeadlineTimer deadline(p_timeoutMs);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProgram(m_program);
+    process.setArguments(p_arguments);
+    process.start(QIODevice::ReadWrite);
+    if (!process.waitForStarted(int(deadline.remainingTime()))) {
+        qCWarning(MainAppLogger).noquote()
+            << "Could not run" << command << ":" << process.errorString();
+        return result;
+    }
+    result.started = true;
+    result.finished = process.waitForFinished(int(deadline.remainingTime()));
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
+    result.output = process.readAll();
+    const QString output = QString::fromLocal8Bit(result.output.left(maxLoggedOutput)).trimmed();
+
+    if (!result.finished) {
+        qCWarning(MainAppLogger).noquote()
+            << command << "did not end within" << p_timeoutMs << "ms and was stopped";
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        qCWarning(MainAppLogger).noquote() << command << "crashed;" << output;
+    } else {
+        result.exitCode = process.exitCode();
+        if (result.exitCode == 0)
+            qCInfo(MainAppLogger).noquote() << command << "ended with exit code 0;" << output;
+        else
+            qCWarning(MainAppLogger).noquote()
+                << command << "ended with exit code" << result.exitCode << ";" << output;
+    }
+    return result;
+}
