@@ -33,6 +33,15 @@ protected:
     // saturation and emits dataReady.
     void processInputData(const QByteArray &p_data, const QDateTime &p_dateTime);
 
+public:
+    // Bytes of one sample (one channel) of the format, 0 when the format cannot be converted.
+    static int bytesPerSample(const QAudioFormat &p_format);
+    // Bytes of one frame (every channel), 0 when the format cannot be converted.
+    static int bytesPerFrame(const QAudioFormat &p_format);
+    // The first channel of every whole frame of little-endian PCM bytes, as samples of full
+    // scale 1.0; bytes after the last whole frame are ignored.
+    static QVector<double> convertSamples(const QByteArray &p_data, const QAudioFormat &p_format);
+
 private:
     double m_smoothedPeak = 0.0;
 };
