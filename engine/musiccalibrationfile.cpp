@@ -144,6 +144,8 @@ void MusicCalibrationFile::writeMainHeader(const QString &p_identifier,
     stream << "Loc:" << p_location << LineEnd;
     stream << "Id:" << p_identifier << LineEnd;
     stream << "Date:" << QDateTime::currentDateTime().toString(HeaderDateFormat) << LineEnd;
+    stream.flush();
+    flush();
 }
 
 void MusicCalibrationFile::writeRoomCalibrationHeader()
@@ -172,6 +174,8 @@ void MusicCalibrationFile::writeSectionHeader(const QByteArray &p_title)
     openWrite();
     QTextStream stream(this);
     stream << p_title << LineEnd << columnLine(m_separator) << LineEnd;
+    stream.flush();
+    flush();
 }
 
 void MusicCalibrationFile::writeResults(const ProcessingResults &p_results, double p_avgZ,
@@ -189,6 +193,8 @@ void MusicCalibrationFile::writeResults(const ProcessingResults &p_results, doub
     }
     QTextStream stream(this);
     stream << fields.join(m_separator) << LineEnd;
+    stream.flush();
+    flush();
 }
 
 void MusicCalibrationFile::writeCorrectionResults(

@@ -1,5 +1,6 @@
 #include "musiclevelprocessingmodule.h"
 
+#include "filterbankprocessingmodule.h"
 #include "signalprocessingtoolbox.h"
 
 #include <QFileInfo>
@@ -80,6 +81,21 @@ MusicLevelProcessingModule::MusicLevelProcessingModule(QObject *parent)
     qRegisterMetaType<MusicCorrectionResults>();
     qRegisterMetaType<MusicLevelProcessingModule::State>();
     refreshBufferSize();
+}
+
+void MusicLevelProcessingModule::setProcessingModule(FilterBankProcessingModule *p_module)
+{
+    m_processingModule = p_module;
+    m_processingModule->setIntegrationTime(1.0);
+    connect(m_processingModule, &AbstractProcessingModule::processingResultsReady, this,
+            &MusicLevelProcessingModule::onProcessingResultsReady);
+}
+
+QVector<SignalProcessingToolbox::frequencyBand> MusicLevelProcessingModule::octaveFreqBands() const
+{
+    if (!m_processingModule)
+        return {};
+    return m_processingModule->octaveFreqBands();
 }
 
 void MusicLevelProcessingModule::setFastAverageDuration(int p_duration)

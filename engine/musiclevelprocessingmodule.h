@@ -12,6 +12,8 @@
 
 // Turns the one-second results of the filter bank into corrected music levels and steps through
 // the room/console calibration that gives the per-band correction of a room.
+class FilterBankProcessingModule;
+
 class MusicLevelProcessingModule : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
     explicit MusicLevelProcessingModule(QObject *parent = nullptr);
 
     State state() const { return m_state; }
+
+    // Takes one result per second from the filter bank (not owned).
+    void setProcessingModule(FilterBankProcessingModule *p_module);
+    QVector<SignalProcessingToolbox::frequencyBand> octaveFreqBands() const;
 
     // Fast window, in one-second results; at least 1.
     void setFastAverageDuration(int p_duration);
@@ -75,6 +81,7 @@ private:
     // Appends the results block and checks that it reads back; on failure the file is restored.
     bool writeCalibrationResults(const MusicCorrectionResults &p_results);
 
+    FilterBankProcessingModule *m_processingModule = nullptr;
     State m_state = Idle;
     QVector<double> m_historyZ;
     int m_historyZCapacity = 900;
