@@ -726,9 +726,10 @@ void ApplicationSettings::refreshLogos()
 
 int ApplicationSettings::logoIndex()
 {
-    const int index = m_settings->value(Key::LogoIndex).toInt();
+    // The first read lists the stick, which already brings a stored index back into the list.
     if (m_logos.isEmpty())
         scanLogos();
+    const int index = m_settings->value(Key::LogoIndex).toInt();
     if (index < m_logos.size())
         return index;
     setLogoIndex(0);

@@ -1,0 +1,275 @@
+#include "applicationsettings.h"
+#include "settingsfixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace
+{
+
+void touch(const QString &p_path)
+{
+    QFile file(p_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG");
+}
+
+void writeFile(const QString &p_path, const QByteArray &p_content)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(p_path).absolutePath()));
+    QFile file(p_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(p_content);
+}
+
+QStringList sorted(QStringList p_list)
+{
+    p_list.sort();
+    return p_list;
+}
+
+} // namespace
+
+class TestLogosAutostart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void logosListsThePlainFilesOfTheStick();
+    void storedIndexChoosesAListedFile();
+    void indexPastTheListFallsBackToNoLogo_data();
+    void indexPastTheListFallsBackToNoLogo();
+    void refreshShowsTheNewSticksLogo();
+    void settingTheIndexOrTheLogo();
+    void firstStartWritesTheEntry();
+    void writtenEntryIsRepairedAtOnce_data();
+    void writtenEntryIsRepairedAtOnce();
+    void readingWithoutAnEntryCreatesNoFile();
+    void readingRepairsAndInterpretsAnEntry_data();
+    void readingRepairsAndInterpretsAnEntry();
+};
+
+void TestLogosAutostart::logosListsThePlainFilesOfTheStick()
+{
+    TempHome home;
+    QVERIFY(QDir().mkpath(home.logoFolder() + "/sub"));
+    touch(home.logoFolder() + "/a.png");
+    touch(home.logoFolder() + "/b.jpg");
+    touch(home.logoFolder() + "/logo.club.png");
+    touch(home.logoFolder() + "/.hidden.png");
+    touch(home.logoFolder() + "/sub/c.png");
+
+    ApplicationSettings settings;
+    // Nothing is listed before the first read of the index.
+    QCOMPARE(settings.logos(), QStringList());
+
+    QCOMPARE(settings.logoIndex(), -1);
+    const QStringList logos = settings.logos();
+    QCOMPARE(logos.size(), 4);
+    QCOMPARE(logos.first(), QString());
+    QCOMPARE(sorted(logos.mid(1)), (QStringList{"a", "b", "logo"}));
+    QCOMPARE(settings.currentLogo(), QUrl());
+}
+
+void TestLogosAutostart::storedIndexChoosesAListedFile()
+{
+    TempHome home;
+    QVERIFY(QDir().mkpath(home.logoFolder()));
+    touch(home.logoFolder() + "/a.png");
+    touch(home.logoFolder() + "/b.jpg");
+    ApplicationSettings settings;
+    settings.setLogoIndex(2);
+
+    QCOMPARE(settings.logoIndex(), 2);
+    const QUrl logo = settings.currentLogo();
+    QVERIFY(logo.isLocalFile());
+    QCOMPARE(QFileInfo(logo.toLocalFile()).absolutePath(), QDir(home.logoFolder()).absolutePath());
+    QCOMPARE(QFileInfo(logo.toLocalFile()).baseName(), settings.logos().at(2));
+    QVERIFY(sameStoredValue(
+        home.readOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), 2));
+}
+
+void TestLogosAutostart::indexPastTheListFallsBackToNoLogo_data()
+{
+    QTest::addColumn<bool>("stickPresent");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("index 3 with two files") << true << 3;
+    QTest::newRow("no stick, index 1") << false << 1;
+}
+
+void TestLogosAutostart::indexPastTheListFallsBackToNoLogo()
+{
+    QFETCH(bool, stickPresent);
+    QFETCH(int, stored);
+    TempHome home;
+    if (stickPresent) {
+        QVERIFY(QDir().mkpath(home.logoFolder()));
+        touch(home.logoFolder() + "/a.png");
+        touch(home.logoFolder() + "/b.jpg");
+    }
+    ApplicationSettings settings;
+    settings.Settings()->setValue(QStringLiteral("General/Establishment/LogoIndex"), stored);
+    QSignalSpy indexChanged(&settings, &ApplicationSettings::logoIndexChanged);
+    QSignalSpy logoChanged(&settings, &ApplicationSettings::currentLogoChanged);
+
+    QCOMPARE(settings.logoIndex(), 0);
+
+    QVERIFY(sameStoredValue(
+        home.readOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), 0));
+    QCOMPARE(indexChanged.count(), 1);
+    QCOMPARE(indexChanged.at(0).at(0).toInt(), 0);
+    QCOMPARE(logoChanged.count(), 1);
+    QCOMPARE(settings.currentLogo(), QUrl());
+    // Without a stick, the folder is created where the stick would be mounted.
+    QVERIFY(QFileInfo(home.logoFolder()).isDir());
+    QCOMPARE(settings.logos().size(), stickPresent ? 3 : 1);
+}
+
+void TestLogosAutostart::refreshShowsTheNewSticksLogo()
+{
+    TempHome home;
+    QVERIFY(QDir().mkpath(home.logoFolder()));
+    touch(home.logoFolder() + "/club.png");
+    ApplicationSettings settings;
+    settings.setLogoIndex(1);
+    QCOMPARE(QFileInfo(settings.currentLogo().toLocalFile()).baseName(), QStringLiteral("club"));
+
+    // Another stick with another logo at the same place.
+    QVERIFY(QFile::remove(home.logoFolder() + "/club.png"));
+    touch(home.logoFolder() + "/festival.png");
+    QSignalSpy logosChanged(&settings, &ApplicationSettings::logosChanged);
+    QSignalSpy indexChanged(&settings, &ApplicationSettings::logoIndexChanged);
+    QSignalSpy logoChanged(&settings, &ApplicationSettings::currentLogoChanged);
+
+    settings.refreshLogos();
+
+    QCOMPARE(logosChanged.count(), 1);
+    QCOMPARE(logosChanged.at(0).at(0).toStringList(), (QStringList{"", "festival"}));
+    QCOMPARE(indexChanged.count(), 1);
+    QCOMPARE(indexChanged.at(0).at(0).toInt(), 1);
+    QCOMPARE(logoChanged.count(), 1);
+    QCOMPARE(QFileInfo(settings.currentLogo().toLocalFile()).baseName(),
+             QStringLiteral("festival"));
+}
+
+void TestLogosAutostart::settingTheIndexOrTheLogo()
+{
+    TempHome home;
+    QVERIFY(QDir().mkpath(home.logoFolder()));
+    touch(home.logoFolder() + "/a.png");
+    ApplicationSettings settings;
+    settings.refreshLogos();
+    QSignalSpy indexChanged(&settings, &ApplicationSettings::logoIndexChanged);
+    QSignalSpy logoChanged(&settings, &ApplicationSettings::currentLogoChanged);
+
+    settings.setLogoIndex(1);
+    QCOMPARE(indexChanged.count(), 1);
+    QCOMPARE(logoChanged.count(), 1);
+
+    // Not a position of the list: stored and announced, but no logo chosen.
+    settings.setLogoIndex(5);
+    QCOMPARE(indexChanged.count(), 2);
+    QCOMPARE(indexChanged.at(1).at(0).toInt(), 5);
+    QCOMPARE(logoChanged.count(), 1);
+
+    settings.setLogoIndex(1);
+    settings.setCurrentLogo(QUrl::fromLocalFile(home.path() + "/elsewhere.png"));
+    QCOMPARE(logoChanged.count(), 3);
+    // The property follows the index, not the last URL given.
+    QCOMPARE(settings.currentLogo(), QUrl::fromLocalFile(home.logoFolder() + "/a.png"));
+}
+
+void TestLogosAutostart::firstStartWritesTheEntry()
+{
+    TempHome home;
+    ApplicationSettings settings;
+
+    const QByteArray content = home.fileContent(home.autostartPath());
+    QVERIFY(content.startsWith("[Desktop Entry]\n"));
+    QVERIFY(!content.contains("%20"));
+    const QVariantMap entry = home.readOnDisk(home.autostartPath());
+    QCOMPARE(entry.keys(), (QStringList{"Desktop Entry/X-GNOME-Autostart-enabled",
+                                        "Desktop Entry/X-KDE-autostart-after"}));
+    QVERIFY(sameStoredValue(entry.value("Desktop Entry/X-GNOME-Autostart-enabled"), true));
+    QCOMPARE(entry.value("Desktop Entry/X-KDE-autostart-after").toString(),
+             QStringLiteral("panel"));
+}
+
+void TestLogosAutostart::writtenEntryIsRepairedAtOnce_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("off") << false << "none";
+    QTest::newRow("on") << true << "panel";
+}
+
+void TestLogosAutostart::writtenEntryIsRepairedAtOnce()
+{
+    QFETCH(bool, enabled);
+    QFETCH(QString, after);
+    TempHome home;
+    ApplicationSettings settings;
+    settings.setRunAtStartup(!enabled);
+    QSignalSpy changed(&settings, &ApplicationSettings::runAtStartupChanged);
+
+    settings.setRunAtStartup(enabled);
+
+    // The file is right as soon as it is written, without any read of the property.
+    const QByteArray content = home.fileContent(home.autostartPath());
+    QVERIFY(content.startsWith("[Desktop Entry]\n"));
+    QVERIFY(!content.contains("%20"));
+    const QVariantMap entry = home.readOnDisk(home.autostartPath());
+    QCOMPARE(entry.size(), 2);
+    QVERIFY(sameStoredValue(entry.value("Desktop Entry/X-GNOME-Autostart-enabled"), enabled));
+    QCOMPARE(entry.value("Desktop Entry/X-KDE-autostart-after").toString(), after);
+    QVERIFY(sameStoredValue(home.readOnDisk(home.settingsPath()).value("General/RunAtStartup"),
+                            enabled));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toBool(), enabled);
+
+    QCOMPARE(settings.runAtStartup(), enabled);
+}
+
+void TestLogosAutostart::readingWithoutAnEntryCreatesNoFile()
+{
+    TempHome home;
+    ApplicationSettings settings;
+    QVERIFY(QFile::remove(home.autostartPath()));
+
+    QCOMPARE(settings.runAtStartup(), false);
+
+    QVERIFY(!QFileInfo::exists(home.autostartPath()));
+    QVERIFY(
+        sameStoredValue(home.readOnDisk(home.settingsPath()).value("General/RunAtStartup"), false));
+}
+
+void TestLogosAutostart::readingRepairsAndInterpretsAnEntry_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("panel") << QByteArray("panel") << true;
+    QTest::newRow("other case") << QByteArray("Panel") << false;
+    QTest::newRow("none") << QByteArray("none") << false;
+}
+
+void TestLogosAutostart::readingRepairsAndInterpretsAnEntry()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(bool, enabled);
+    TempHome home;
+    ApplicationSettings settings;
+    writeFile(home.autostartPath(), "[Desktop%20Entry]\nX-GNOME-Autostart-enabled=true\n"
+                                    "X-KDE-autostart-after=" +
+                                        after + "\n");
+
+    QCOMPARE(settings.runAtStartup(), enabled);
+
+    QCOMPARE(home.fileContent(home.autostartPath()),
+             "[Desktop Entry]\nX-GNOME-Autostart-enabled=true\nX-KDE-autostart-after=" + after +
+                 "\n");
+    QVERIFY(sameStoredValue(home.readOnDisk(home.settingsPath()).value("General/RunAtStartup"),
+                            enabled));
+}
+
+QTEST_MAIN(TestLogosAutostart)
+#include "tst_logosautostart.moc"
