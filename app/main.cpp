@@ -1,19 +1,134 @@
-#include "signalprocessingtoolbox.h"
+#include "applicationsettings.h"
+#include "datadir.h"
+#include "logmgr.h"
+#include "musiclevelprocessingmodule.h"
+#include "roommodel.h"
+#include "singleapplication.h"
+#include "systemcommand.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QOpenGLContext>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTranslator>
+#include <QUrl>
+#include <QVector>
+#include <QtQml>
 
-// Until the user interface is built, the program reports the engine's octave bands and exits.
+#include <sys/resource.h>
+
+namespace
+{
+
+const char *const applicationName = "KESTRALUM";
+
+// Loads a catalogue from the resources; on success installs it and makes its locale the default.
+void loadCatalogue(QCoreApplication &p_app, QTranslator &p_translator, const QString &p_name,
+                   const QString &p_localeName)
+{
+    if (!p_translator.load(p_name, QStringLiteral(":/translations")))
+        return;
+    p_app.installTranslator(&p_translator);
+    QLocale::setDefault(QLocale(p_localeName));
+}
+
+// Qt Quick aborts the program when it cannot create an OpenGL context. Where the platform offers
+// none (the offscreen platform without a display), the scene is drawn in software instead.
+void fallBackToSoftwareRendering()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        return;
+    QOpenGLContext probe;
+    if (!probe.create()) {
+        qCInfo(MainAppLogger) << "No OpenGL context available: software rendering";
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("KESTRALUM"));
+    ApplicationSettings *settings = ApplicationSettings::instance();
 
-    QTextStream out(stdout);
-    out << "KESTRALUM: measurement engine only, no user interface in this build yet.\n";
-    out << "Octave bands (Hz): lower / centre / upper / nominal\n";
-    for (const auto &band : SignalProcessingToolbox::octaveBands(1, -5, 4))
-        out << QString::asprintf("%9.2f %9.2f %9.2f %7.1f\n", band.lowerFrequency,
-                                 band.centerFrequency, band.upperFrequency, band.nominalFrequency);
-    return 0;
+    // Remote mode lasts one start: the setting goes back off before the platform is chosen, so a
+    // remote platform that fails to start cannot keep the device in remote mode.
+    if (settings->remoteModeEnabled() && argc == 1) {
+        settings->setRemoteModeEnabled(false);
+        qputenv("QT_QPA_PLATFORM",
+                QStringLiteral("webgl:port=%1").arg(settings->remoteModePort()).toLatin1());
+    }
+
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, true);
+
+    // Needs the privilege to lower the nice value; refused otherwise, which changes nothing.
+    setpriority(PRIO_PROCESS, 0, -20);
+
+    qputenv("QT_QPA_EGLFS_PHYSICAL_WIDTH", "340");
+    qputenv("QT_QPA_EGLFS_PHYSICAL_HEIGHT", "150");
+    qputenv("QT_QPA_EGLFS_KMS_ATOMIC", "1");
+    qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
+    qputenv("QT_VIRTUALKEYBOARD_DESKTOP_DISABLE", "1");
+
+    SystemCommand::systemctl().run(
+        {QStringLiteral("disable"), QStringLiteral("dhcpcd"), QStringLiteral("--now")}, 30000);
+
+    qputenv("QT_QUICK_CONTROLS_CONF", ":/qtquickcontrols2.conf");
+
+    SingleApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.18"));
+    QCoreApplication::setOrganizationName(QStringLiteral("KST"));
+
+    if (app.isRunning()) {
+        const QByteArray text = "An instance of " + QCoreApplication::applicationName().toUtf8() +
+                                " is already running !";
+        app.sendMessage(QCoreApplication::translate("QCoreApplication", text.constData()), 5000);
+        return -1;
+    }
+
+    LogMgr::instance()->init(dataDir().absolutePath() + QLatin1Char('/') +
+                                 QString::fromLatin1(applicationName) + QStringLiteral("/logs"),
+                             QStringLiteral("log"));
+
+    for (const char *face : {"Black", "Regular", "Bold", "Thin", "Medium"})
+        QFontDatabase::addApplicationFont(
+            QStringLiteral(":/qml/fonts/qml/fonts/Roboto-%1.ttf").arg(QString::fromLatin1(face)));
+
+    QString localeName = QLocale(QLocale::French, QLocale::France).name();
+    QString catalogue = QStringLiteral("kestralum_") + localeName + QStringLiteral(".qm");
+    if (!QFile::exists(QStringLiteral(":/translations/") + catalogue) &&
+        localeName.contains(QLatin1Char('_'))) {
+        localeName = localeName.left(localeName.indexOf(QLatin1Char('_')));
+        catalogue = QStringLiteral("kestralum_") + localeName + QStringLiteral(".qm");
+    }
+    QTranslator appTranslator;
+    QTranslator qtTranslator;
+    QTranslator qtDuTranslator;
+    loadCatalogue(app, appTranslator, catalogue, localeName);
+    loadCatalogue(app, qtTranslator, QStringLiteral("qt_") + localeName + QStringLiteral(".qm"),
+                  localeName);
+    loadCatalogue(app, qtDuTranslator,
+                  QStringLiteral("qt_du_") + localeName + QStringLiteral(".qm"), localeName);
+
+    qRegisterMetaType<QVector<double>>("QVector<double>");
+
+    qmlRegisterType<MusicLevelProcessingModule>("EngineAPI", 1, 0, "RecordState");
+    qmlRegisterType<FilterProxyModel>("EngineAPI", 1, 0, "FilterProxyModel");
+
+    fallBackToSoftwareRendering();
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("AppSettings"), settings);
+    engine.addImportPath(QStringLiteral("%1/../../../%2")
+                             .arg(QCoreApplication::applicationDirPath(), QStringLiteral("qml")));
+
+    engine.load(QUrl(QStringLiteral("qrc:/qml/qml/main_eglfs.qml")));
+    if (engine.rootObjects().isEmpty())
+        return -1;
+
+    return app.exec();
 }

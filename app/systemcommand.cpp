@@ -63,19 +63,23 @@ SystemCommand::Result SystemCommand::run(const QStringList &p_arguments, int p_t
     }
     result.output = process.readAll();
     const QString output = QString::fromLocal8Bit(result.output.left(maxLoggedOutput)).trimmed();
+    const QString shownOutput = output.isEmpty() ? QString() : QStringLiteral(": ") + output;
 
     if (!result.finished) {
         qCWarning(MainAppLogger).noquote()
             << command << "did not end within" << p_timeoutMs << "ms and was stopped";
     } else if (process.exitStatus() != QProcess::NormalExit) {
-        qCWarning(MainAppLogger).noquote() << command << "crashed;" << output;
+        qCWarning(MainAppLogger).noquote().nospace() << command << " crashed" << shownOutput;
     } else {
         result.exitCode = process.exitCode();
+        const QString text = QStringLiteral("%1 ended with exit code %2%3")
+                                 .arg(command)
+                                 .arg(result.exitCode)
+                                 .arg(shownOutput);
         if (result.exitCode == 0)
-            qCInfo(MainAppLogger).noquote() << command << "ended with exit code 0;" << output;
+            qCInfo(MainAppLogger).noquote() << text;
         else
-            qCWarning(MainAppLogger).noquote()
-                << command << "ended with exit code" << result.exitCode << ";" << output;
+            qCWarning(MainAppLogger).noquote() << text;
     }
     return result;
 }

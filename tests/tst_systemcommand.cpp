@@ -93,7 +93,7 @@ private slots:
         QTest::newRow("success") << QByteArray("exit 0\n") << 10000 << true << 0
                                  << "ended with exit code 0";
         QTest::newRow("failure") << QByteArray("echo 'unit not found' >&2\nexit 5\n") << 10000
-                                 << true << 5 << "ended with exit code 5 ; unit not found";
+                                 << true << 5 << "ended with exit code 5: unit not found";
         QTest::newRow("killed") << QByteArray("kill -9 $$\n") << 10000 << true << -1 << "crashed";
         QTest::newRow("hangs") << QByteArray("exec sleep 30\n") << 300 << false << -1
                                << "did not end within 300 ms and was stopped";

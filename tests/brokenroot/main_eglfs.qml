@@ -1,0 +1,6 @@
+import QtQuick 2.15
+
+// A root document that cannot be created.
+Item {
+    notAProperty: 1
+}
