@@ -1,0 +1,55 @@
+#ifndef QMLCORRECTIONMODEL_H
+#define QMLCORRECTIONMODEL_H
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QVector>
+
+// One record of a room calibration series: one dBA/dBC pair a second.
+struct CorrectionValues {
+    int index = 0; // number of records the model held when this one was appended
+    double lAeq = 0.0;
+    double lCeq = 0.0;
+};
+
+// The series of a room calibration for the correction chart. Every record is kept; at most about
+// 600 rows are shown: consecutive records are grouped in buckets of `m_decimation` records and a
+// row shows the maxima of its bucket. A last, incomplete bucket is not shown.
+//
+// Columns: 0 index of the bucket's first record, 1 dBA, 2 dBC.
+class QMLCorrectionModel : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int xMin READ xMin NOTIFY xMinChanged)
+    Q_PROPERTY(int xMax READ xMax NOTIFY xMaxChanged)
+
+public:
+    explicit QMLCorrectionModel(QObject *p_parent = nullptr);
+
+    int rowCount(const QModelIndex &p_parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &p_parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &p_index, int p_role = Qt::DisplayRole) const override;
+
+    // Index of the first and of the last record; 0 when empty.
+    int xMin() const;
+    int xMax() const;
+
+    // Appends one record per pair; vectors of unequal length are read to the shorter one.
+    void appendRows(const QVector<double> &p_dBAs, const QVector<double> &p_dBCs);
+
+public slots:
+    void clear();
+
+signals:
+    void xMinChanged();
+    void xMaxChanged();
+
+private:
+    double bucketMaximum(int p_row, double CorrectionValues::*p_field) const;
+
+    QList<CorrectionValues> m_rows;
+    int m_maxRows = 600;
+    int m_decimation = 1;
+};
+
+#endif // QMLCORRECTIONMODEL_H
