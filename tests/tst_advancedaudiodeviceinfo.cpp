@@ -413,6 +413,19 @@ private slots:
         QVERIFY(sane);
         QVERIFY(reads >= 100);
     }
+
+    // Runs last: it makes the store unwritable for the rest of the process.
+    void failedStoreWriteIsReported()
+    {
+        QVERIFY(QFile::remove(storePath()));
+        QVERIFY(QDir().mkpath(storePath())); // a folder where the file should be
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Profile store: writing .* failed"));
+        AdvancedAudioDeviceInfo p = profile(makeDevice("default:CARD=Unwritable"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Profile store: writing .* failed"));
+        p.setAnalogGain(3.0);
+        QCOMPARE(p.analogGain(), 3.0); // the field still holds the value
+        QVERIFY(QDir(storePath()).removeRecursively());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstAdvancedAudioDeviceInfo)
