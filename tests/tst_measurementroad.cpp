@@ -1,0 +1,98 @@
+// The measurement road from a microphone to levels: virtual capture device, capture input on the
+// main thread, measurement module on its worker thread, records back on the main thread.
+#include "advancedaudiodeviceinfo.h"
+#include "deviceaudioinput.h"
+#include "filterbankprocessingmodule.h"
+#include "virtualmic/virtualmic.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+class TestMeasurementRoad : public QObject
+{
+    Q_OBJECT
+
+    VirtualMic::Rig m_mic;
+
+private slots:
+    void sineReachesLevels_data();
+    void sineReachesLevels();
+};
+
+void TestMeasurementRoad::sineReachesLevels_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("sampleSize");
+    QTest::addColumn<double>("sensitivity");
+    QTest::newRow("48000 Hz, 16 bits") << 48000 << 16 << -20.0;
+    QTest::newRow("44100 Hz, 24 bits") << 44100 << 24 << -32.5;
+}
+
+void TestMeasurementRoad::sineReachesLevels()
+{
+    QFETCH(int, rate);
+    QFETCH(int, sampleSize);
+    QFETCH(double, sensitivity);
+
+    VirtualMic::Device d;
+    d.name = QStringLiteral("default:CARD=Shure road %1").arg(rate);
+    d.signal = VirtualMic::Device::Sine;
+    d.amplitude = 0.5;
+    d.frequency = 1000.0;
+    d.speed = 20.0;
+    m_mic.setDevices({d});
+    const QAudioDeviceInfo info = VirtualMic::Rig::device(d.name);
+    QVERIFY(!info.isNull());
+
+    AdvancedAudioDeviceInfo profile(info);
+    profile.setSensitivity(sensitivity, false);
+
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(1);
+    format.setSampleSize(sampleSize);
+    format.setSampleType(QAudioFormat::SignedInt);
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setCodec(QStringLiteral("audio/pcm"));
+
+    DeviceAudioInput input;
+    QVERIFY(input.open(profile, format));
+    const double offset = input.dBOffsetFStoSPL();
+
+    FilterBankProcessingModule module;
+    module.setAudioInput(&input);
+    module.setIntegrationTime(1.0);
+
+    QVector<ProcessingResults> records;
+    bool onMainThread = true;
+    connect(&module, &AbstractProcessingModule::processingResultsReady, this,
+            [&](ProcessingResults r) {
+                onMainThread = onMainThread && QThread::currentThread() == thread();
+                records.append(r);
+            });
+    module.start();
+    input.start();
+    QTRY_VERIFY_WITH_TIMEOUT(records.size() >= 4, 20000);
+    input.stop();
+    module.stop();
+
+    QVERIFY(onMainThread);
+    // A sine of amplitude 0.5 is -9.03 dBFS; the profile's offset makes it dB SPL.
+    const double expected = 10 * std::log10(0.125) + offset;
+    for (int i = 1; i < records.size(); ++i) {
+        const ProcessingResults &r = records[i];
+        QVERIFY(r.timestampMs >= records[i - 1].timestampMs);
+        QVERIFY2(std::abs(r.rawDbFs - 10 * std::log10(0.125)) < 0.05,
+                 qPrintable(QString::number(r.rawDbFs)));
+        QVERIFY2(std::abs(r.lzeq - expected) < 0.05, qPrintable(QString::number(r.lzeq)));
+        QVERIFY(std::abs(r.laeq - expected) < 0.1); // A and C weighting are 0 dB at 1 kHz
+        QVERIFY(std::abs(r.lceq - expected) < 0.1);
+        QCOMPARE(r.bandLz.size(), 10);
+        QVERIFY(std::abs(r.bandLz[5] - expected) < 0.1);
+        QVERIFY(r.bandLz[4] < expected - 60 && r.bandLz[6] < expected - 60);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMeasurementRoad)
+#include "tst_measurementroad.moc"
