@@ -1,0 +1,567 @@
+#include "datamusicrecordmgr.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <QVariant>
+#include <QtDebug>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace
+{
+
+constexpr int RowCount = 7;
+constexpr qint64 MsPerDay = 24 * 60 * 60 * 1000;
+constexpr double OverrunMargin = 0.5;
+
+const char *const RowLabels[RowCount] = {
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Octave ( Hz )"),
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures salle ( dBA )"),
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures console ( dBA )"),
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Correction appliquee ( dBA )"),
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures salle ( dBC )"),
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures console ( dBC )"),
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Correction appliquee ( dBC )"),
+};
+
+const QByteArray ResultsLabel = QByteArrayLiteral("Resultats");
+
+const char *const FolderFailure =
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "The measurement folder %1 cannot be created: %2");
+const char *const OpenFailure =
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "The measurement file %1 cannot be opened: %2");
+const char *const WriteFailure =
+    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "The measurement file %1 cannot be written: %2");
+const char *const ResultsFailure = QT_TRANSLATE_NOOP(
+    "DataMusicRecordMgr", "The results of the recording cannot be saved to %1: %2");
+
+// A duration as a time of day; invalid from 24 hours on.
+QTime timeOfDay(qint64 p_ms)
+{
+    if (p_ms < 0 || p_ms >= MsPerDay)
+        return QTime();
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(p_ms));
+}
+
+// The event name as a single folder and file name component: separators, NUL and control
+// characters become '_', "." and ".." become "_", and the name is shortened (by whole characters)
+// so that the measurement file's name stays within 255 bytes, together with the suffix of the
+// temporary file that replaces it when the results are written.
+QString pathSafeEventName(const QString &p_name)
+{
+    QString safe;
+    safe.reserve(p_name.size());
+    for (const QChar c : p_name) {
+        const bool forbidden = c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+                               c.unicode() == 0 || c.category() == QChar::Other_Control;
+        safe.append(forbidden ? QLatin1Char('_') : c);
+    }
+    if (safe == QLatin1String(".") || safe == QLatin1String(".."))
+        safe = QStringLiteral("_");
+
+    const int maxBytes =
+        255 - QFile::encodeName(QStringLiteral("Measurements_yyyyMMdd_.txt.XXXXXX")).size();
+    while (QFile::encodeName(safe).size() > maxBytes) {
+        const int n = safe.size();
+        const bool pair =
+            n >= 2 && safe.at(n - 1).isLowSurrogate() && safe.at(n - 2).isHighSurrogate();
+        safe.chop(pair ? 2 : 1);
+    }
+    return safe;
+}
+
+// Start of the first line that reads exactly "Resultats", or -1.
+int resultsLabelLine(const QByteArray &p_content)
+{
+    int pos = 0;
+    while (pos < p_content.size()) {
+        int end = p_content.indexOf('\n', pos);
+        if (end < 0)
+            end = p_content.size();
+        if (end - pos == ResultsLabel.size() && p_content.mid(pos, end - pos) == ResultsLabel)
+            return pos;
+        pos = end + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+DataMusicRecordMgr *DataMusicRecordMgr::instance()
+{
+    static DataMusicRecordMgr recorder;
+    return &recorder;
+}
+
+DataMusicRecordMgr::DataMusicRecordMgr(QObject *parent)
+    : DataMusicRecordMgr(std::make_shared<RecorderClock>(), QLocale::system(), parent)
+{
+}
+
+DataMusicRecordMgr::DataMusicRecordMgr(std::shared_ptr<const RecorderClock> p_clock,
+                                       const QLocale &p_locale, QObject *parent)
+    : QObject(parent), m_dataDir(QString()), m_recordDir(m_dataDir), m_recordTimer(p_clock),
+      m_clock(p_clock), m_file(new QFile), m_lAeqOverrunTimer(p_clock), m_lCeqOverrunTimer(p_clock),
+      m_locale(p_locale),
+      // A decimal comma always takes the semicolon, so that fields and decimals stay apart.
+      m_separator(m_locale.language() == QLocale::French ||
+                          m_locale.decimalPoint() == QLatin1Char(',')
+                      ? QLatin1Char(';')
+                      : QLatin1Char(','))
+{
+    for (int key = 0; key < RowCount; ++key)
+        m_rowLabels.insert(key, QString::fromLatin1(RowLabels[key]));
+
+    auto *octaves = new CorrectionResult;
+    octaves->setLabel(tr(RowLabels[0]));
+    octaves->setMeasureList({31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000,
+                             QStringLiteral("LAeq"), QStringLiteral("LCeq")});
+    m_corrections.insert(0, octaves);
+    // The other rows exist from the start, empty, so that a correction result can always fill them.
+    for (int key = 1; key < RowCount; ++key)
+        resetRow(key);
+
+    connect(&m_lineTimer, &QTimer::timeout, this, &DataMusicRecordMgr::onRecordTimerTimeout);
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this]() {
+            if (m_file->isOpen())
+                stop();
+        });
+    }
+    reset();
+}
+
+DataMusicRecordMgr::~DataMusicRecordMgr()
+{
+    // A recording still running at exit gets its results block.
+    if (m_file->isOpen())
+        stop();
+    delete m_file;
+}
+
+QTime DataMusicRecordMgr::recordTime() const
+{
+    return m_recordTimer.isValid() ? timeOfDay(m_recordTimer.elapsed()) : QTime(0, 0);
+}
+
+QTime DataMusicRecordMgr::lAeqOverrunTime() const
+{
+    return timeOfDay(lAeqOverrunElapsedTime());
+}
+
+QTime DataMusicRecordMgr::lCeqOverrunTime() const
+{
+    return timeOfDay(lCeqOverrunElapsedTime());
+}
+
+void DataMusicRecordMgr::setIntegrationTimes(int p_recordIntegrationTime, int p_slowIntegrationTime)
+{
+    m_recordIntegrationTime = p_recordIntegrationTime;
+    m_slowIntegrationTime = p_slowIntegrationTime;
+}
+
+qint64 DataMusicRecordMgr::lAeqOverrunElapsedTime() const
+{
+    return m_lAeqOverrunMs + m_lAeqOverrunTimer.elapsed();
+}
+
+qint64 DataMusicRecordMgr::lCeqOverrunElapsedTime() const
+{
+    return m_lCeqOverrunMs + m_lCeqOverrunTimer.elapsed();
+}
+
+void DataMusicRecordMgr::reset()
+{
+    m_startTime = QDateTime();
+    m_lAeqOverrunCount = 0;
+    m_lAeqOverrunMs = 0;
+    m_lAeqOverrunTimer.invalidate();
+    m_lCeqOverrunCount = 0;
+    m_lCeqOverrunMs = 0;
+    m_lCeqOverrunTimer.invalidate();
+    emit lAeqOverrunCountChanged();
+    emit lAeqOverrunTimeChanged();
+    emit lCeqOverrunCountChanged();
+    emit lCeqOverrunTimeChanged();
+    m_recordTimer.invalidate();
+    emit recordTimeChanged();
+    m_lineTimer.stop();
+    m_lineCount = 0;
+}
+
+void DataMusicRecordMgr::start()
+{
+    reset();
+    if (m_file->isOpen())
+        return;
+
+    // "Fin" of this recording names a line of this recording or nothing.
+    m_lastLineTime = QDateTime();
+    m_lineFailureReported = false;
+
+    const QDate date = m_clock->currentDateTime().date();
+    const QString base = m_dataDir.path() + QLatin1Char('/') + QCoreApplication::applicationName();
+    const QString day = QStringLiteral("%1/%2/%3/")
+                            .arg(QString::number(date.year()), QString::number(date.month()),
+                                 QString::number(date.day()));
+    const QString stamp = date.toString(QStringLiteral("yyyyMMdd"));
+    QString folder;
+    QString fileName;
+    if (!m_eventName.isEmpty()) {
+        const QString event = pathSafeEventName(m_eventName);
+        folder = base + QStringLiteral("/events/") + day + event + QLatin1Char('/');
+        fileName = folder + QStringLiteral("Measurements_") + stamp + QLatin1Char('_') + event +
+                   QStringLiteral(".txt");
+    } else {
+        folder = base + QStringLiteral("/continuous/") + day;
+        fileName = folder + stamp + QStringLiteral(".txt");
+    }
+
+    // Never fall back to the file of an earlier recording.
+    m_file->setFileName(QString());
+    errno = 0;
+    if (QDir().mkpath(folder)) {
+        m_recordDir = QDir(folder);
+        m_file->setFileName(fileName);
+        openRecordFile();
+    } else {
+        const int cause = errno;
+        reportFailure(FolderFailure, folder,
+                      cause != 0 ? qt_error_string(cause) : tr("unknown error"));
+    }
+
+    m_lineTimer.setSingleShot(false);
+    m_lineTimer.setInterval(m_lineInterval);
+    m_lineTimer.start();
+}
+
+void DataMusicRecordMgr::openRecordFile()
+{
+    const QString path = m_file->fileName();
+    const QFileInfo info(path);
+    // A file left empty (by a power cut before its header) is started anew.
+    const bool isNew = !info.exists() || info.size() == 0;
+    // A line cut short by a power cut is ended, so that it does not swallow the next one.
+    bool endCutLine = false;
+    if (!isNew && info.isFile()) {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.seek(existing.size() - 1))
+            endCutLine = existing.read(1) != "\n";
+    }
+
+    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+        reportFailure(OpenFailure, path, m_file->errorString());
+        return;
+    }
+    const QByteArray bytes = isNew ? header() : QByteArray(endCutLine ? "\n" : "");
+    if (bytes.isEmpty())
+        return;
+    const QString reason = writeSynced(bytes);
+    if (!reason.isEmpty())
+        reportFailure(WriteFailure, path, reason);
+}
+
+QString DataMusicRecordMgr::writeSynced(const QByteArray &p_bytes)
+{
+    if (m_file->write(p_bytes) != p_bytes.size() || !m_file->flush())
+        return m_file->errorString();
+#ifdef Q_OS_UNIX
+    // On the disk before the next line: a power cut loses at most the line being written.
+    if (::fdatasync(m_file->handle()) != 0)
+        return qt_error_string(errno);
+#endif
+    return QString();
+}
+
+void DataMusicRecordMgr::stop()
+{
+    if (m_file->isOpen()) {
+        m_file->close();
+        writeResultsBlock();
+    }
+    reset();
+}
+
+void DataMusicRecordMgr::writeResultsBlock()
+{
+    const QString path = m_file->fileName();
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        reportFailure(ResultsFailure, path, in.errorString());
+        return;
+    }
+    QByteArray content = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        reportFailure(ResultsFailure, path, in.errorString());
+        return;
+    }
+    in.close();
+
+    // The block goes right after the label line's text, ahead of the blocks of earlier
+    // recordings; without a label line it is appended.
+    const QByteArray block = resultsBlock();
+    const int label = resultsLabelLine(content);
+    if (label >= 0) {
+        content.insert(label + ResultsLabel.size(), block.mid(ResultsLabel.size()));
+    } else {
+        if (!content.isEmpty() && !content.endsWith('\n'))
+            content.append('\n');
+        content.append(block);
+    }
+
+    // Written beside the file and renamed over it: a failure leaves the old file whole. Unbuffered
+    // and checked here, because commit() itself overlooks a short write or a failed final flush.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reportFailure(ResultsFailure, path, out.errorString());
+        return;
+    }
+    // An uncommitted save file is discarded when it goes out of scope.
+    if (out.write(content) != content.size() || !out.flush()) {
+        reportFailure(ResultsFailure, path, out.errorString());
+        return;
+    }
+    if (!out.commit())
+        reportFailure(ResultsFailure, path, out.errorString());
+}
+
+void DataMusicRecordMgr::reportFailure(const char *p_text, const QString &p_path,
+                                       const QString &p_reason)
+{
+    qCritical().noquote() << QString::fromLatin1(p_text).arg(p_path, p_reason);
+    emit error(tr(p_text).arg(p_path, p_reason));
+}
+
+void DataMusicRecordMgr::updateCorrectionResults(MusicLevelProcessingModule::State p_state)
+{
+    switch (p_state) {
+    case MusicLevelProcessingModule::Undefined:
+        m_correctionDateTime = QDateTime();
+        emit correctionDateTimeChanged();
+        m_correctionName.clear();
+        emit correctionNameChanged();
+        for (int key = 1; key < RowCount; ++key)
+            resetRow(key);
+        break;
+    case MusicLevelProcessingModule::RoomCalibration:
+    case MusicLevelProcessingModule::ReadyForMeasurement:
+        m_correctionDateTime = QDateTime();
+        emit correctionDateTimeChanged();
+        for (int key = 1; key < RowCount; ++key)
+            resetRow(key);
+        break;
+    case MusicLevelProcessingModule::ConsoleCalibration:
+        for (int key : {2, 3, 5, 6})
+            resetRow(key);
+        break;
+    default:
+        break;
+    }
+}
+
+void DataMusicRecordMgr::resetRow(int p_key)
+{
+    auto *row = new CorrectionResult;
+    row->setLabel(tr(RowLabels[p_key]));
+    QVariantList empty;
+    for (int i = 0; i < m_corrections.value(0)->measureList().size(); ++i)
+        empty.append(QString());
+    row->setMeasureList(empty);
+    // Views drop the old row when they read the table again, after this call.
+    if (CorrectionResult *old = m_corrections.value(p_key))
+        old->deleteLater();
+    m_corrections.insert(p_key, row);
+}
+
+void DataMusicRecordMgr::onMusicCorrectionResultsReady(MusicCorrectionResults p_results)
+{
+    const auto fill = [this](int p_key, const QVector<double> &p_bands, const QVariant &p_totalA,
+                             const QVariant &p_totalC) {
+        if (p_bands.isEmpty())
+            return;
+        QVariantList values;
+        for (double value : p_bands)
+            values.append(value);
+        values << p_totalA << p_totalC;
+        m_corrections.value(p_key)->setMeasureList(values);
+    };
+    fill(1, p_results.roomBandsA, p_results.roomLA, 0);
+    fill(2, p_results.consoleBandsA, p_results.consoleLA, 0);
+    fill(3, p_results.correctionA, p_results.correctionLA, 0);
+    fill(4, p_results.roomBandsC, 0, p_results.roomLC);
+    fill(5, p_results.consoleBandsC, 0, p_results.consoleLC);
+    fill(6, p_results.correctionC, 0, p_results.correctionLC);
+
+    m_establishment = p_results.establishment;
+    m_configuration = p_results.location;
+    m_deviceId = p_results.calibrationId;
+    m_correctionName = p_results.calibrationName;
+    m_correctionDateTime = p_results.dateTime;
+    emit correctionNameChanged();
+    emit correctionDateTimeChanged();
+}
+
+bool DataMusicRecordMgr::isOverrunWindow(const QDateTime &p_time) const
+{
+    return m_startTime.isValid() && p_time.isValid() &&
+           m_startTime.secsTo(p_time) > qint64(m_slowIntegrationTime) + 60;
+}
+
+void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
+{
+    if (!m_startTime.isValid()) {
+        m_startTime = m_clock->currentDateTime();
+        m_recordTimer.start();
+    }
+    emit recordTimeChanged();
+
+    if (isOverrunWindow(p_results.dateTime)) {
+        if (p_results.laeqSlow > m_maxDbA + OverrunMargin) {
+            if (!m_lAeqOverrunTimer.isValid()) {
+                ++m_lAeqOverrunCount;
+                emit lAeqOverrunCountChanged();
+                m_lAeqOverrunTimer.start();
+            }
+            emit lAeqOverrunTimeChanged();
+        } else if (m_lAeqOverrunTimer.isValid()) {
+            m_lAeqOverrunMs += m_lAeqOverrunTimer.elapsed();
+            m_lAeqOverrunTimer.invalidate();
+        }
+
+        if (p_results.lceqSlow > m_maxDbC + OverrunMargin) {
+            if (!m_lCeqOverrunTimer.isValid()) {
+                ++m_lCeqOverrunCount;
+                emit lCeqOverrunCountChanged();
+                m_lCeqOverrunTimer.start();
+            }
+            emit lCeqOverrunTimeChanged();
+        } else if (m_lCeqOverrunTimer.isValid()) {
+            m_lCeqOverrunMs += m_lCeqOverrunTimer.elapsed();
+            m_lCeqOverrunTimer.invalidate();
+        }
+    }
+
+    m_lastResults = p_results;
+}
+
+void DataMusicRecordMgr::onRecordTimerTimeout()
+{
+    // Only a result of this recording makes a line: a recording starts with no result.
+    if (!m_startTime.isValid())
+        return;
+    m_lastLineTime = m_lastResults.dateTime;
+    if (!m_file->isOpen())
+        return;
+
+    const QString reason = writeSynced(minuteLine());
+    if (reason.isEmpty()) {
+        ++m_lineCount;
+        return;
+    }
+    // Every failed line is logged; the user hears of it once per recording.
+    qCritical().noquote() << QString::fromLatin1(WriteFailure).arg(m_file->fileName(), reason);
+    if (!m_lineFailureReported) {
+        m_lineFailureReported = true;
+        emit error(tr(WriteFailure).arg(m_file->fileName(), reason));
+    }
+}
+
+QString DataMusicRecordMgr::fixed(double p_value) const
+{
+    // ASCII digits and minus sign, no grouping, the locale's decimal mark.
+    QString text = QString::number(p_value, 'f', 2);
+    const QChar point = m_locale.decimalPoint();
+    if (point != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), point);
+    return text;
+}
+
+QByteArray DataMusicRecordMgr::header() const
+{
+    const QString s(m_separator);
+    const QString r = QString::number(m_recordIntegrationTime / 60);
+    const QString t = QString::number(m_slowIntegrationTime / 60);
+
+    QString text = QStringLiteral("Reglages\n");
+    text += QStringLiteral("Etablissement%1%2\n").arg(s, m_establishment);
+    text += QStringLiteral("Configuration%1%2\n").arg(s, m_configuration);
+    text += QStringLiteral("DeviceId%1%2\n").arg(s, m_deviceId);
+    if (!m_eventName.isEmpty())
+        text += QStringLiteral("Concert%1%2\n").arg(s, m_eventName);
+    text += QStringLiteral("TempsIntegration(min)%1%2\n\n").arg(s, t);
+    text += QStringLiteral("Resultats\n");
+    text += QStringLiteral("Correction\n");
+    text += QStringLiteral("Date%1%2\n")
+                .arg(s, m_correctionDateTime.toString(QStringLiteral("dd/MM/yyyy")));
+    text += QStringLiteral("Heure%1%2\n")
+                .arg(s, m_correctionDateTime.toString(QStringLiteral("hh:mm:ss")));
+    for (auto it = m_rowLabels.cbegin(); it != m_rowLabels.cend(); ++it) {
+        text += it.value() + s;
+        const CorrectionResult *row = m_corrections.value(it.key());
+        const QVariantList values = row ? row->measureList() : QVariantList();
+        for (const QVariant &value : values)
+            text += (it.key() == 0 ? value.toString() : fixed(double(value.toFloat()))) + s;
+        text += QLatin1Char('\n');
+    }
+    text += QLatin1Char('\n');
+    text += QStringLiteral("Mesures%1%1Valeurs%1globales%1avec%1correction%1%1%1Valeurs%1spectrales"
+                           "%1sans%1correction\n")
+                .arg(s);
+    text +=
+        QStringLiteral("Heure%1Depassement%1LAeq%2min%1LAeq%3min%1LCeq%2min%1LCeq%3min%1Leq%2min"
+                       "%1%1Leq%2min(31Hz)%1Leq%2min(63Hz)%1Leq%2min(125Hz)%1Leq%2min(250Hz)"
+                       "%1Leq%2min(500Hz)%1Leq%2min(1Khz)%1Leq%2min(2kHz)%1Leq%2min(4kHz)"
+                       "%1Leq%2min(8kHz)%1Leq%2min(16kHz)\n")
+            .arg(s, r, t);
+    return text.toLatin1();
+}
+
+QByteArray DataMusicRecordMgr::minuteLine() const
+{
+    const MusicLevelResults &r = m_lastResults;
+    const bool overrun = isOverrunWindow(r.dateTime) && (r.laeqSlow > m_maxDbA + OverrunMargin ||
+                                                         r.lceqSlow > m_maxDbC + OverrunMargin);
+    const QStringList fields = {r.dateTime.toString(QStringLiteral("hh:mm:ss.zzz")),
+                                overrun ? QStringLiteral("1") : QStringLiteral("0"),
+                                fixed(r.laeqMedium),
+                                fixed(r.laeqSlow),
+                                fixed(r.lceqMedium),
+                                fixed(r.lceqSlow),
+                                fixed(r.lzeqMedium),
+                                QString()};
+    QStringList bands;
+    for (int i = 0; i < r.bands.size(); ++i)
+        bands.append(fixed(r.bandLzMedium.value(i)));
+    const QString s(m_separator);
+    return (fields.join(s) + s + bands.join(s) + QLatin1Char('\n')).toUtf8();
+}
+
+QByteArray DataMusicRecordMgr::resultsBlock() const
+{
+    const QString s(m_separator);
+    const auto duration = [](qint64 p_ms) {
+        return timeOfDay(p_ms).toString(QStringLiteral("hh:mm:ss"));
+    };
+    QString text = QString::fromLatin1(ResultsLabel);
+    text +=
+        QStringLiteral("\nDate%1%2\n").arg(s, m_startTime.toString(QStringLiteral("dd/MM/yyyy")));
+    text +=
+        QStringLiteral("\nDebut%1%2\n").arg(s, m_startTime.toString(QStringLiteral("hh:mm:ss")));
+    text += QStringLiteral("Fin%1%2\n").arg(s, m_lastLineTime.toString(QStringLiteral("hh:mm:ss")));
+    text += QStringLiteral("LAeq%1\n").arg(s);
+    text += QStringLiteral("%1Seuil%1%2\n").arg(s, QString::number(m_maxDbA, 'g', 6));
+    text += QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lAeqOverrunCount));
+    text += QStringLiteral("%1Duree%1%2\n").arg(s, duration(lAeqOverrunElapsedTime()));
+    text += QStringLiteral("LCeq%1\n").arg(s);
+    text += QStringLiteral("%1Seuil%1%2\n").arg(s, QString::number(m_maxDbC, 'g', 6));
+    text += QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lCeqOverrunCount));
+    text += QStringLiteral("%1Duree%1%2\n").arg(s, duration(lCeqOverrunElapsedTime()));
+    text += QStringLiteral("NbLignes%1%2\n").arg(s, QString::number(m_lineCount));
+    return text.toUtf8();
+}
