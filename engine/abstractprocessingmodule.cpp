@@ -2,6 +2,9 @@
 
 #include "abstractaudioinput.h"
 
+#include "signalprocessingtoolbox.h"
+
+#include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -110,4 +113,19 @@ void AbstractProcessingModule::onInputDataReady(QVector<double> p_data)
     const int rate = audioFormat().sampleRate();
     const qint64 timestampMs = rate > 0 ? count * 1000 / rate : 0;
     processInputData(p_data, timestampMs, QDateTime::currentDateTime());
+}
+
+bool AbstractProcessingModule::rateUsable(int p_sampleRate)
+{
+    // Without weighting filters an unweighted level would be reported as LAeq and LCeq.
+    if (SignalProcessingToolbox::weightingSupported(p_sampleRate)) {
+        m_refusing = false;
+        return true;
+    }
+    if (!m_refusing || p_sampleRate != m_refusedRate)
+        qWarning() << "No weighting filters for a sample rate of" << p_sampleRate
+                   << "Hz: blocks are dropped";
+    m_refusing = true;
+    m_refusedRate = p_sampleRate;
+    return false;
 }

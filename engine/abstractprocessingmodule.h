@@ -53,6 +53,9 @@ protected:
     // finish. Each concrete module calls it first thing in its destructor, before its own
     // members go; later calls do nothing.
     void shutdown();
+    // Whether levels can be computed at the rate (the weighting filters exist for it); a refused
+    // rate is logged once, not for every block.
+    bool rateUsable(int p_sampleRate);
 
 private:
     AbstractAudioInput *m_audioInput = nullptr;
@@ -64,6 +67,8 @@ private:
     QElapsedTimer m_elapsedTimer;
     qint64 m_accumulatedMs = 0;
     std::atomic<qint64> m_sampleCount{0};
+    bool m_refusing = false; // worker thread only
+    int m_refusedRate = 0;
 };
 
 #endif // ABSTRACTPROCESSINGMODULE_H

@@ -2,10 +2,19 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +89,63 @@ bool toBool(const QVariant &p_value, bool *p_result)
         return true;
     }
     return false;
+}
+
+// A calibration text as bytes: Latin-1, ended by the first NUL byte.
+QString decodeCalibrationText(const QByteArray &p_bytes)
+{
+    const int end = p_bytes.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? p_bytes : p_bytes.left(end));
+}
+
+// Reads the sensitivity and the frequency/dB pairs of a calibration text; false when the text
+// has no usable sensitivity. The pairs come sorted by frequency, the first of equal frequencies
+// kept; non-finite values are skipped.
+bool parseCalibrationText(QString p_text, double *p_sensitivity,
+                          QVector<QPair<double, double>> *p_response)
+{
+    const int end = p_text.indexOf(QChar(0));
+    if (end >= 0)
+        p_text.truncate(end);
+
+    static const QRegularExpression sensitivityExpression(
+        QStringLiteral("Sens\\s*Factor\\s*=\\s*([\\-0-9.]*)\\s*dB"));
+    const QRegularExpressionMatch match = sensitivityExpression.match(p_text);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    const double sensitivity = match.captured(1).toDouble(&ok);
+    if (!ok || !std::isfinite(sensitivity))
+        return false;
+
+    QVector<QPair<double, double>> response;
+    // The first line holds the sensitivity; a carriage return is white space to toDouble.
+    const QStringList lines = p_text.split(QLatin1Char('\n'));
+    for (int i = 1; i < lines.size(); ++i) {
+        QStringList fields = lines.at(i).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        if (fields.size() < 2)
+            fields = lines.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() < 2)
+            continue;
+        bool okFrequency = false, okValue = false;
+        const double frequency = fields.at(0).toDouble(&okFrequency);
+        const double value = fields.at(1).toDouble(&okValue);
+        if (okFrequency && okValue && std::isfinite(frequency) && std::isfinite(value))
+            response.append(qMakePair(frequency, value));
+    }
+    std::stable_sort(response.begin(), response.end(),
+                     [](const QPair<double, double> &a, const QPair<double, double> &b) {
+                         return a.first < b.first;
+                     });
+    response.erase(std::unique(response.begin(), response.end(),
+                               [](const QPair<double, double> &a, const QPair<double, double> &b) {
+                                   return a.first == b.first;
+                               }),
+                   response.end());
+
+    *p_sensitivity = sensitivity;
+    *p_response = response;
+    return true;
 }
 
 void logUnreadable(const QString &p_group, const QString &p_key, const QVariant &p_value)
@@ -590,4 +656,138 @@ void AdvancedAudioDeviceInfo::clearFrequencyResponse()
         return;
     removeLocked(kFrequencyResponse);
     m_frequencyResponse.clear();
+}
+
+// --- Calibration data ---------------------------------------------------------------------------
+
+const char *const AdvancedAudioDeviceInfo::defaultCalibrationServiceAddress =
+    "https://calibration-service.invalid";
+
+bool AdvancedAudioDeviceInfo::loadCalibrationString(const QString &p_text)
+{
+    double sensitivity = 0.0;
+    QVector<QPair<double, double>> response;
+    if (!parseCalibrationText(p_text, &sensitivity, &response))
+        return false;
+
+    setSensitivity(sensitivity, false);
+    {
+        QMutexLocker locker(&lock());
+        m_frequencyResponse = response;
+    }
+    // Without pairs nothing is written: a response stored earlier stays.
+    saveFrequencyResponseInSettings();
+    return true;
+}
+
+bool AdvancedAudioDeviceInfo::loadCalibrationFile(const QString &p_filePath)
+{
+    QFile file(p_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Read one byte beyond the limit: files that do not know their size (pipes, devices) too.
+    const QByteArray bytes = file.read(maxCalibrationTextBytes + 1);
+    if (bytes.size() > maxCalibrationTextBytes) {
+        qDebug() << "Calibration file refused, larger than" << maxCalibrationTextBytes
+                 << "bytes:" << p_filePath;
+        return false;
+    }
+    return loadCalibrationString(decodeCalibrationText(bytes));
+}
+
+QUrl AdvancedAudioDeviceInfo::calibrationServiceAddress() const
+{
+    QVariant value;
+    {
+        QMutexLocker locker(&lock());
+        if (m_settings)
+            value = m_settings->value(QStringLiteral("CalibrationService/baseAddress"));
+    }
+    const QString text = value.type() == QVariant::String
+                             ? value.toString().trimmed()
+                             : QString::fromLatin1(defaultCalibrationServiceAddress);
+    return QUrl(text, QUrl::StrictMode);
+}
+
+bool AdvancedAudioDeviceInfo::loadCalibrationFromNetwork()
+{
+    return loadCalibrationFromNetwork(QSslConfiguration::defaultConfiguration(),
+                                      calibrationDownloadTimeoutMs);
+}
+
+bool AdvancedAudioDeviceInfo::loadCalibrationFromNetwork(
+    const QSslConfiguration &p_sslConfiguration, int p_timeoutMs)
+{
+    if (m_downloading || m_type != Umik)
+        return false;
+
+    // The serial number is typed in by the user: it becomes one path segment of the address
+    // only when it is made of letters, digits and points.
+    QString serial = serialNumber();
+    serial.remove(QLatin1Char('-'));
+    static const QRegularExpression serialExpression(QStringLiteral("\\A[A-Za-z0-9.]+\\z"));
+    if (!serialExpression.match(serial).hasMatch()) {
+        qDebug() << "Calibration download: unusable serial number" << serial;
+        return false;
+    }
+
+    const QUrl base = calibrationServiceAddress();
+    if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty() ||
+        base.hasQuery() || base.hasFragment()) {
+        qDebug() << "Calibration download: the service address is not an https address:"
+                 << base.toString();
+        return false;
+    }
+    QString path = base.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    path += QStringLiteral("/scripts/umikcal/umik.php/") +
+            QString::fromLatin1(QUrl::toPercentEncoding(serial)) + QStringLiteral(".txt");
+    QUrl address = base;
+    address.setPath(path, QUrl::StrictMode);
+    if (!address.isValid())
+        return false;
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(address);
+    request.setSslConfiguration(p_sslConfiguration);
+    QNetworkReply *reply = manager.get(request); // owned by the manager
+
+    bool refused = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &refused] {
+        refused = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, &refused](qint64 p_received, qint64 p_total) {
+                         if (p_received > maxCalibrationTextBytes ||
+                             p_total > maxCalibrationTextBytes) {
+                             refused = true;
+                             reply->abort();
+                         }
+                     });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    deadline.start(p_timeoutMs);
+    m_downloading = true;
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_downloading = false;
+    deadline.stop();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (refused || reply->error() != QNetworkReply::NoError || status != 200) {
+        qDebug() << "Calibration download failed:" << address.toString() << "status" << status
+                 << reply->errorString();
+        return false;
+    }
+    const QByteArray body = reply->read(maxCalibrationTextBytes + 1);
+    if (body.size() > maxCalibrationTextBytes)
+        return false;
+    const QString text = decodeCalibrationText(body);
+    if (text.isEmpty() || text.contains(QLatin1String("Unable to locate")))
+        return false;
+    return loadCalibrationString(text);
 }

@@ -13,6 +13,8 @@
 class DeviceAudioInput;
 class QMutex;
 class QSettings;
+class QSslConfiguration;
+class QUrl;
 
 // A capture device together with the microphone profile kept for it: the model kind recognised
 // from the device name, the capture format, the calibration (sensitivity, analog gain, calibrated
@@ -79,6 +81,31 @@ public:
     void saveFrequencyResponseInSettings();
     void clearFrequencyResponse();
 
+    // The microphone vendor's calibration text: the first "Sens Factor = <value> dB" gives the
+    // sensitivity, every other line but the first a frequency/dB pair. Applies the sensitivity
+    // (stored as not custom, calibrated now) and the response, sorted by frequency with repeated
+    // frequencies dropped; a text without a usable sensitivity changes nothing. Each returns true
+    // only when a sensitivity was applied.
+    bool loadCalibrationString(const QString &p_text);
+    // A calibration text file (Latin-1, up to a NUL byte); files above maxCalibrationTextBytes
+    // are refused.
+    bool loadCalibrationFile(const QString &p_filePath);
+    // Downloads the calibration text of this microphone's serial number from the vendor's
+    // service (UMIK family only), with the system's certificate authorities and a time limit of
+    // calibrationDownloadTimeoutMs. Blocks the calling thread (user input is not processed
+    // meanwhile); a call made while one runs on this object returns false.
+    bool loadCalibrationFromNetwork();
+    // The same with the TLS configuration and the time limit given.
+    bool loadCalibrationFromNetwork(const QSslConfiguration &p_sslConfiguration, int p_timeoutMs);
+    // Base address (https scheme and host) of the calibration service: the value "baseAddress" of
+    // the group "CalibrationService" in the profile store, defaultCalibrationServiceAddress when
+    // there is none.
+    QUrl calibrationServiceAddress() const;
+
+    static const char *const defaultCalibrationServiceAddress;
+    static constexpr qint64 maxCalibrationTextBytes = 1024 * 1024;
+    static constexpr int calibrationDownloadTimeoutMs = 15000;
+
 protected:
     QAudioDeviceInfo m_info;
     int m_type = NoDevice;
@@ -94,6 +121,8 @@ protected:
     double m_defaultAnalogGain = 0.0;
     mutable QVector<QPair<double, double>> m_frequencyResponse;
     QVector<double> m_volumeCurve;
+    // A download of this object is running (never copied).
+    bool m_downloading = false;
 
     // The one store object, shared by every profile; null until the first construction from a
     // device. Only used with lock() held.

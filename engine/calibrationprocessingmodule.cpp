@@ -2,8 +2,6 @@
 
 #include "signalprocessingtoolbox.h"
 
-#include <QDebug>
-
 #include <cmath>
 
 using namespace SignalProcessingToolbox;
@@ -35,20 +33,12 @@ void CalibrationProcessingModule::processInputData(const QVector<double> &p_data
     r.timestampMs = p_timestampMs;
     const int rate = audioFormat().sampleRate();
 
-    // The A-weighted level needs the weighting filter of the rate; without one, nothing is
-    // reported rather than an unweighted level under its name.
-    if (!weightingSupported(rate)) {
-        if (!m_refusing || rate != m_refusedRate)
-            qWarning() << "No weighting filters for a sample rate of" << rate
-                       << "Hz: blocks are dropped";
-        m_refusing = true;
-        m_refusedRate = rate;
+    if (!rateUsable(rate)) {
         m_samples.clear();
         m_aWeightedSamples.clear();
         m_needInit = true;
         return;
     }
-    m_refusing = false;
 
     if (m_needInit.exchange(false) || rate != m_sampleRate) {
         m_samples.clear();

@@ -28,8 +28,6 @@ private:
     std::atomic<bool> m_needInit{false};
     int m_blockSize = 0;
     int m_sampleRate = 0;
-    bool m_refusing = false; // blocks are dropped for want of weighting filters
-    int m_refusedRate = 0;
     QVector<double> m_samples;
     QVector<double> m_aWeightedSamples;
     IIRFilter m_aWeightingFilter;

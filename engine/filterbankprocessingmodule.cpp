@@ -2,8 +2,6 @@
 
 #include "abstractaudioinput.h"
 
-#include <QDebug>
-
 #include <cmath>
 
 using namespace SignalProcessingToolbox;
@@ -67,20 +65,14 @@ void FilterBankProcessingModule::processInputData(const QVector<double> &p_data,
     r.timestampMs = p_timestampMs;
     const int rate = audioFormat().sampleRate();
 
-    // Without weighting filters for the rate, an unweighted level would be reported as LAeq and
-    // LCeq: such blocks are dropped until the source delivers a rate the filters know.
-    if (!weightingSupported(rate)) {
-        if (!m_refusing || rate != m_refusedRate)
-            qWarning() << "No weighting filters for a sample rate of" << rate
-                       << "Hz: blocks are dropped";
-        m_refusing = true;
-        m_refusedRate = rate;
+    // Blocks at a rate without weighting filters are dropped until the source delivers one the
+    // filters know; the filters are then rebuilt.
+    if (!rateUsable(rate)) {
         m_samples.clear();
         if (m_blockSize >= 0)
             m_needInit = true;
         return;
     }
-    m_refusing = false;
 
     if (m_needInit.exchange(false) || (m_blockSize >= 0 && rate != m_sampleRate))
         initialise(rate);

@@ -33,8 +33,6 @@ private:
     std::atomic<bool> m_needInit{false};
     int m_blockSize = -1;
     int m_sampleRate = 0;
-    bool m_refusing = false; // blocks are dropped for want of weighting filters
-    int m_refusedRate = 0;
     const int m_firstBand = -5;
     const int m_lastBand = 4;
     QVector<double> m_samples;
