@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -52,6 +53,31 @@ QVector<ProcessingResults> measure(const QVector<double> &p_signal, int p_rate,
     drain(&rig.module);
     return records(spy);
 }
+
+// Counts the modules' warnings about refused sample rates, from any thread, while it exists.
+class RefusalCounter
+{
+public:
+    RefusalCounter()
+    {
+        count = 0;
+        s_previous = qInstallMessageHandler(&RefusalCounter::handle);
+    }
+    ~RefusalCounter() { qInstallMessageHandler(s_previous); }
+
+    static inline std::atomic<int> count{0};
+
+private:
+    static void handle(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_text)
+    {
+        if (p_type == QtWarningMsg &&
+            p_text.startsWith("No weighting filters for a sample rate of"))
+            ++count;
+        else
+            s_previous(p_type, p_context, p_text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 double energySum(const QVector<double> &p_levels)
 {
@@ -348,15 +374,14 @@ void TestProcessingModules::unsupportedRateIsNeverReportedAsWeighted()
     calibration.start();
 
     // One warning per module, not one per block.
-    const QRegularExpression warning("No weighting filters for a sample rate of");
-    QTest::ignoreMessage(QtWarningMsg, warning);
-    QTest::ignoreMessage(QtWarningMsg, warning);
+    RefusalCounter counter;
     for (int i = 0; i < 3; ++i) {
         rig.input.push(SignalGen::whiteNoise(48000));
         calibrationInput.push(SignalGen::whiteNoise(48000));
     }
     drain(&rig.module);
     drain(&calibration);
+    QCOMPARE(RefusalCounter::count.load(), 2);
     QCOMPARE(spy.size(), 0);
     QCOMPARE(calibrationSpy.size(), 0);
 
