@@ -1,0 +1,75 @@
+#include "qmlregistration.h"
+
+#include "acquisitionmgr.h"
+#include "applicationinfo.h"
+#include "applicationsettings.h"
+#include "buildinfo.h"
+#include "musiclevelprocessingmodule.h"
+#include "roommodel.h"
+#include "serversettingsrepomodel.h"
+#include "singleapplication.h"
+#include "updatemgr.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QVector>
+#include <QtQml>
+
+namespace
+{
+
+const char *const moduleUri = "EngineAPI";
+
+} // namespace
+
+void QmlRegistration::registerTypes()
+{
+    qRegisterMetaType<QVector<double>>("QVector<double>");
+
+    // These two only lend their enumerators to the documents: an instance would be an engine
+    // object that nothing drives.
+    qmlRegisterUncreatableType<MusicLevelProcessingModule>(
+        moduleUri, 1, 0, "RecordState",
+        QStringLiteral("RecordState only provides the recording states"));
+    qmlRegisterType<FilterProxyModel>(moduleUri, 1, 0, "FilterProxyModel");
+    qmlRegisterType<ServerSettingsRepoModel>(moduleUri, 1, 0, "ServerSettingsRepoModel");
+}
+
+void QmlRegistration::setContextProperties(QQmlApplicationEngine &p_engine, const QLocale &p_locale)
+{
+    QQmlContext *context = p_engine.rootContext();
+    context->setContextProperty(QStringLiteral("AppSettings"), ApplicationSettings::instance());
+
+    const QString importPath =
+        QDir::cleanPath(QStringLiteral("%1/../../../%2")
+                            .arg(QCoreApplication::applicationDirPath(), QStringLiteral("qml")));
+    if (QDir(importPath).exists())
+        p_engine.addImportPath(importPath);
+
+    context->setContextProperty(QStringLiteral("AcqMgr"), AcquisitionMgr::instance());
+
+    ApplicationInfo *info = ApplicationInfo::instance();
+    context->setContextProperty(QStringLiteral("AppInfo"), info);
+    info->setLocale(p_locale);
+    info->setOrganizationContact(QString::fromUtf8(BuildInfo::organizationContact));
+    info->setOrganizationWebsite(QString::fromUtf8(BuildInfo::organizationWebsite));
+
+    context->setContextProperty(QStringLiteral("UpdateMgr"), UpdateMgr::instance());
+}
+
+void QmlRegistration::connectEngine(QQmlApplicationEngine &p_engine)
+{
+    QObject::connect(&p_engine, &QQmlApplicationEngine::objectCreated, AcquisitionMgr::instance(),
+                     &AcquisitionMgr::onReady);
+    QObject::connect(&p_engine, &QQmlApplicationEngine::objectCreated, ApplicationInfo::instance(),
+                     &ApplicationInfo::onReady);
+}
+
+void QmlRegistration::connectMessages(SingleApplication &p_application)
+{
+    QObject::connect(&p_application, &SingleApplication::messageReceived,
+                     ApplicationInfo::instance(),
+                     QOverload<const QString &>::of(&ApplicationInfo::handleMessage));
+}
