@@ -96,6 +96,7 @@ private slots:
     void notInitialisedEmitsNothing();
     void integrationTimeChangeRestarts();
     void calibrationModuleRecords();
+    void blockSizeRoundedOrTruncated();
     void sineLevels_data();
     void sineLevels();
     void noiseBandsAddUpToBroadband();
@@ -253,6 +254,33 @@ void TestProcessingModules::calibrationModuleRecords()
     QVERIFY(std::abs(r[0].rawDbFs - raw) < 0.01);
     QCOMPARE(r[0].lzeq, r[0].rawDbFs + 94.0);
     QVERIFY(std::abs(r[0].laeq - r[0].lzeq) < 0.05); // A weighting is 0 dB at 1 kHz
+}
+
+void TestProcessingModules::blockSizeRoundedOrTruncated()
+{
+    // 44100 x 0.99999 s = 44099.56 samples: the measurement module rounds to 44100, the
+    // calibration module truncates to 44099.
+    TestAudioInput input(44100);
+    FilterBankProcessingModule measurement;
+    CalibrationProcessingModule calibration;
+    measurement.setAudioInput(&input);
+    calibration.setAudioInput(&input);
+    measurement.setIntegrationTime(0.99999);
+    calibration.setIntegrationTime(0.99999);
+    QSignalSpy measured(&measurement, &AbstractProcessingModule::processingResultsReady);
+    QSignalSpy calibrated(&calibration, &AbstractProcessingModule::processingResultsReady);
+    measurement.start();
+    calibration.start();
+    input.push(SignalGen::whiteNoise(44099));
+    drain(&measurement);
+    drain(&calibration);
+    QCOMPARE(measured.size(), 0);
+    QCOMPARE(calibrated.size(), 1);
+    input.push(SignalGen::whiteNoise(1));
+    drain(&measurement);
+    drain(&calibration);
+    QCOMPARE(measured.size(), 1);
+    QCOMPARE(calibrated.size(), 1);
 }
 
 void TestProcessingModules::sineLevels_data()
