@@ -479,12 +479,18 @@ private slots:
     }
 
     // A server that takes the request and never answers: the call gives up at its time limit.
+    // A second call on the same profile while the first waits sends nothing.
     void stalledServer()
     {
         m_server.stall = true;
         AdvancedAudioDeviceInfo profile = freshProfile();
         profile.setSerialNumber("7001234");
+        int nestedResult = -1;
+        QTimer::singleShot(200, this, [&] {
+            nestedResult = profile.loadCalibrationFromNetwork(m_trustingTestAuthority, 1000);
+        });
         QVERIFY(!profile.loadCalibrationFromNetwork(m_trustingTestAuthority, 1000));
+        QCOMPARE(nestedResult, 0);
         QCOMPARE(m_server.paths.size(), 1);
         verifyUntouched(profile);
     }
