@@ -1,0 +1,298 @@
+#include "applicationinfo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMessageBox>
+#include <QMutex>
+#include <QPushButton>
+#include <QQmlApplicationEngine>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+QMutex g_messagesLock;
+QStringList g_messages;
+
+void recordingHandler(QtMsgType, const QMessageLogContext &p_context, const QString &p_message)
+{
+    QMutexLocker locker(&g_messagesLock);
+    g_messages << QString::fromLatin1(p_context.category) + QLatin1Char(' ') + p_message;
+}
+
+QStringList messages()
+{
+    QMutexLocker locker(&g_messagesLock);
+    return g_messages;
+}
+
+} // namespace
+
+class TestApplicationInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        {
+            QMutexLocker locker(&g_messagesLock);
+            g_messages.clear();
+        }
+        m_previous = qInstallMessageHandler(recordingHandler);
+    }
+
+    void cleanup()
+    {
+        qInstallMessageHandler(m_previous);
+        qunsetenv("KESTRALUM_SYSTEMCTL");
+    }
+
+    void buildAndApplicationFacts()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("KESTRALUM"));
+        QCoreApplication::setOrganizationName(QStringLiteral("KST"));
+        ApplicationInfo info;
+        QCOMPARE(info.property("applicationVersion").toString(), QStringLiteral("1.4.18"));
+        QCOMPARE(info.property("applicationBuildNumber").toString(), QStringLiteral("1739"));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$"))
+                    .match(info.property("applicationVersionHash").toString())
+                    .hasMatch());
+        const QString date = info.property("applicationDate").toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
+                                                   "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|"
+                                                   "Dec) [0-9]{1,2} [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                                   "[0-9]{4} [+-][0-9]{4}$"))
+                     .match(date)
+                     .hasMatch(),
+                 qPrintable(date));
+        QCOMPARE(info.property("applicationName").toString(), QStringLiteral("KESTRALUM"));
+        QCOMPARE(info.property("organizationName").toString(), QStringLiteral("KST"));
+        QCOMPARE(info.property("organizationDomain").toString(), QString());
+        QCOMPARE(info.property("clientType").toInt(), 0);
+        QCOMPARE(info.clientType(), ClientType::ClientDesktop);
+
+        info.setLocale(QLocale(QLocale::French, QLocale::France));
+        QCOMPARE(info.property("currentLocale").toString(), QStringLiteral("fr_FR"));
+    }
+
+    void screenFacts()
+    {
+        ApplicationInfo info;
+        QScreen *screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        QCOMPARE(info.isTouchPlatform(), screen->physicalDotsPerInch() < 150.0);
+        QCOMPARE(info.screenInformation(),
+                 QStringLiteral("Device Pixel Ratio : %1\nPhysical Dots Per Inch : %2\n"
+                                "Logical Dots Per Inch : %3")
+                     .arg(screen->devicePixelRatio())
+                     .arg(screen->physicalDotsPerInch())
+                     .arg(screen->logicalDotsPerInch()));
+    }
+
+    void deviceIdentifierHidesTheMachineId_data()
+    {
+        QTest::addColumn<QByteArray>("machineId");
+        QTest::newRow("machine id") << QByteArray("0123456789abcdef0123456789abcdef");
+        QTest::newRow("another") << QByteArray("fedcba9876543210fedcba9876543210");
+        QTest::newRow("this machine") << QSysInfo::machineUniqueId();
+    }
+
+    void deviceIdentifierHidesTheMachineId()
+    {
+        QFETCH(QByteArray, machineId);
+        if (machineId.isEmpty())
+            QSKIP("this machine has no machine id");
+        const QByteArray identifier = ApplicationInfo::deviceIdentifier(machineId);
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-8[0-9a-f]{3}-"
+                                                   "[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+                     .match(QString::fromLatin1(identifier))
+                     .hasMatch(),
+                 identifier.constData());
+        QCOMPARE(ApplicationInfo::deviceIdentifier(machineId), identifier);
+        // No recognisable part of the id is shown.
+        const QByteArray plain = QByteArray(identifier).replace('-', QByteArray());
+        for (int i = 0; i + 8 <= machineId.size(); i += 4)
+            QVERIFY(!plain.contains(machineId.mid(i, 8)));
+        QVERIFY(ApplicationInfo::deviceIdentifier(machineId + 'x') != identifier);
+    }
+
+    void deviceUuidOfThisDevice()
+    {
+        ApplicationInfo info;
+        QCOMPARE(info.property("deviceUUID").toByteArray(),
+                 ApplicationInfo::deviceIdentifier(QSysInfo::machineUniqueId()));
+        QCOMPARE(ApplicationInfo::deviceIdentifier(QByteArray()), QByteArray());
+        if (!QSysInfo::machineUniqueId().isEmpty())
+            QVERIFY(!info.deviceUUID().contains(QSysInfo::machineUniqueId()));
+    }
+
+    void settersEmitEveryTime()
+    {
+        ApplicationInfo info;
+        QSignalSpy website(&info, &ApplicationInfo::organizationWebsiteChanged);
+        QSignalSpy contact(&info, &ApplicationInfo::organizationContactChanged);
+        QSignalSpy ready(&info, &ApplicationInfo::readyChanged);
+        info.setOrganizationWebsite(QStringLiteral("www.example.com"));
+        info.setOrganizationWebsite(QStringLiteral("www.example.com"));
+        info.setOrganizationContact(QStringLiteral("a@example.com"));
+        info.setReady(false);
+        QCOMPARE(website.count(), 2);
+        QCOMPARE(website.at(1).at(0).toString(), QStringLiteral("www.example.com"));
+        QCOMPARE(contact.at(0).at(0).toString(), QStringLiteral("a@example.com"));
+        QCOMPARE(info.organizationContact(), QStringLiteral("a@example.com"));
+        QCOMPARE(ready.count(), 1);
+    }
+
+    void readyOnlyForACreatedMainDocument_data()
+    {
+        QTest::addColumn<bool>("object");
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("root document") << true << QUrl("qrc:/qml/qml/main_eglfs.qml") << true;
+        QTest::newRow("other document") << true << QUrl("qrc:/qml/qml/AboutPage.qml") << false;
+        QTest::newRow("upper case") << true << QUrl("qrc:/qml/qml/Main.qml") << false;
+        QTest::newRow("document that failed")
+            << false << QUrl("qrc:/qml/qml/main_eglfs.qml") << false;
+    }
+
+    void readyOnlyForACreatedMainDocument()
+    {
+        QFETCH(bool, object);
+        QFETCH(QUrl, url);
+        QFETCH(bool, ready);
+        ApplicationInfo info;
+        QSignalSpy readySpy(&info, &ApplicationInfo::readyChanged);
+        QObject created;
+        info.onReady(object ? &created : nullptr, url);
+        QCOMPARE(info.ready(), ready);
+        QCOMPARE(readySpy.count(), ready ? 1 : 0);
+    }
+
+    void readyFollowsTheEngine()
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath(QStringLiteral("main_broken.qml"));
+        const QString good = dir.filePath(QStringLiteral("main_good.qml"));
+        QFile brokenFile(broken);
+        QVERIFY(brokenFile.open(QIODevice::WriteOnly));
+        brokenFile.write("import QtQuick 2.15\nItem { undefinedProperty: 1 }\n");
+        brokenFile.close();
+        QFile goodFile(good);
+        QVERIFY(goodFile.open(QIODevice::WriteOnly));
+        goodFile.write("import QtQuick 2.15\nItem {}\n");
+        goodFile.close();
+
+        ApplicationInfo info;
+        QSignalSpy readySpy(&info, &ApplicationInfo::readyChanged);
+        QQmlApplicationEngine engine;
+        connect(&engine, &QQmlApplicationEngine::objectCreated, &info, &ApplicationInfo::onReady);
+        engine.load(QUrl::fromLocalFile(broken));
+        QVERIFY(engine.rootObjects().isEmpty());
+        QVERIFY(!info.ready());
+        engine.load(QUrl::fromLocalFile(good));
+        QVERIFY(info.ready());
+        QCOMPARE(readySpy.count(), 1);
+    }
+
+    void copiesToTheClipboard()
+    {
+        ApplicationInfo info;
+        QMetaObject::invokeMethod(&info, "copytoClipBoard",
+                                  Q_ARG(QString, QStringLiteral("1f2e-device")));
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
+                 QStringLiteral("1f2e-device"));
+    }
+
+    void messageOfASecondStartIsShownAsText_data()
+    {
+        QTest::addColumn<bool>("withTitle");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("default title") << false << QStringLiteral("Message");
+        QTest::newRow("own title") << true << QStringLiteral("Notice");
+    }
+
+    void messageOfASecondStartIsShownAsText()
+    {
+        QFETCH(bool, withTitle);
+        QFETCH(QString, title);
+        ApplicationInfo info;
+        const QString text = QStringLiteral("<b>An instance</b> of KESTRALUM is already running !");
+        QString shownTitle, shownText;
+        Qt::TextFormat format = Qt::AutoText;
+        bool closed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownTitle = box->windowTitle();
+            shownText = box->text();
+            format = box->textFormat();
+            QCOMPARE(box->buttons().size(), 1);
+            box->button(QMessageBox::Ok)->click();
+            closed = true;
+        });
+        if (withTitle)
+            info.handleMessage(text, title);
+        else
+            info.handleMessage(text);
+        QVERIFY(closed);
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(shownText, text);
+        QCOMPARE(format, Qt::PlainText);
+    }
+
+    void rebootRestartsTheLauncherService()
+    {
+        QTemporaryDir dir;
+        const QString fake = dir.filePath(QStringLiteral("systemctl"));
+        QFile file(fake);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("KESTRALUM_SYSTEMCTL", QFile::encodeName(fake));
+
+        ApplicationInfo info;
+        info.reboot();
+        QTRY_VERIFY(QFile::exists(fake + QStringLiteral(".args")));
+        QFile args(fake + QStringLiteral(".args"));
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(args.readAll(), QByteArray("restart\nb2qt\n"));
+    }
+
+    void rebootThatCannotStartIsLogged_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("missing program")
+            << QStringLiteral("/nonexistent/systemctl")
+            << QStringLiteral("mainapp Could not start /nonexistent/systemctl restart b2qt");
+        QTest::newRow("relative path")
+            << QStringLiteral("systemctl")
+            << QStringLiteral("mainapp Refused to run systemctl restart b2qt");
+    }
+
+    void rebootThatCannotStartIsLogged()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, logged);
+        qputenv("KESTRALUM_SYSTEMCTL", QFile::encodeName(program));
+        ApplicationInfo info;
+        info.reboot();
+        QCOMPARE(messages().filter(logged).size(), 1);
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
+QTEST_MAIN(TestApplicationInfo)
+#include "tst_applicationinfo.moc"
