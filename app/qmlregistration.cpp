@@ -4,7 +4,10 @@
 #include "applicationinfo.h"
 #include "applicationsettings.h"
 #include "buildinfo.h"
+#include "correctionresult.h"
+#include "datamusicrecordmgr.h"
 #include "musiclevelprocessingmodule.h"
+#include "qmldeviceinfointerface.h"
 #include "roommodel.h"
 #include "serversettingsrepomodel.h"
 #include "singleapplication.h"
@@ -35,6 +38,8 @@ void QmlRegistration::registerTypes()
         QStringLiteral("RecordState only provides the recording states"));
     qmlRegisterType<FilterProxyModel>(moduleUri, 1, 0, "FilterProxyModel");
     qmlRegisterType<ServerSettingsRepoModel>(moduleUri, 1, 0, "ServerSettingsRepoModel");
+    qmlRegisterUncreatableType<CorrectionResult>(moduleUri, 1, 0, "Measurement",
+                                                 QStringLiteral("error message"));
 }
 
 void QmlRegistration::setContextProperties(QQmlApplicationEngine &p_engine, const QLocale &p_locale)
@@ -56,7 +61,11 @@ void QmlRegistration::setContextProperties(QQmlApplicationEngine &p_engine, cons
     info->setOrganizationContact(QString::fromUtf8(BuildInfo::organizationContact));
     info->setOrganizationWebsite(QString::fromUtf8(BuildInfo::organizationWebsite));
 
+    context->setContextProperty(QStringLiteral("DataMusicRecordMgr"),
+                                DataMusicRecordMgr::instance());
     context->setContextProperty(QStringLiteral("UpdateMgr"), UpdateMgr::instance());
+    context->setContextProperty(QStringLiteral("QMLAudioDevicesInfo"),
+                                QMLDeviceInfoInterface::instance());
 }
 
 void QmlRegistration::connectEngine(QQmlApplicationEngine &p_engine)
