@@ -1,8 +1,8 @@
 #include "applicationsettings.h"
+#include "buildinfo.h"
 #include "datadir.h"
 #include "logmgr.h"
-#include "musiclevelprocessingmodule.h"
-#include "roommodel.h"
+#include "qmlregistration.h"
 #include "singleapplication.h"
 #include "systemcommand.h"
 
@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
 
     SingleApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.18"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
     QCoreApplication::setOrganizationName(QStringLiteral("KST"));
 
     if (app.isRunning()) {
@@ -115,20 +115,17 @@ int main(int argc, char *argv[])
     loadCatalogue(app, qtDuTranslator,
                   QStringLiteral("qt_du_") + localeName + QStringLiteral(".qm"), localeName);
 
-    qRegisterMetaType<QVector<double>>("QVector<double>");
-
-    qmlRegisterType<MusicLevelProcessingModule>("EngineAPI", 1, 0, "RecordState");
-    qmlRegisterType<FilterProxyModel>("EngineAPI", 1, 0, "FilterProxyModel");
+    QmlRegistration::registerTypes();
 
     fallBackToSoftwareRendering();
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("AppSettings"), settings);
-    engine.addImportPath(QStringLiteral("%1/../../../%2")
-                             .arg(QCoreApplication::applicationDirPath(), QStringLiteral("qml")));
+    QmlRegistration::setContextProperties(engine, QLocale(localeName));
+    QmlRegistration::connectEngine(engine);
 
     engine.load(QUrl(QStringLiteral("qrc:/qml/qml/main_eglfs.qml")));
     if (engine.rootObjects().isEmpty())
         return -1;
+    QmlRegistration::connectMessages(app);
 
     return app.exec();
 }
