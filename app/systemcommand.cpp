@@ -27,6 +27,11 @@ SystemCommand SystemCommand::systemctl()
         programPath(QStringLiteral("systemctl"), QStringLiteral("/bin/systemctl")));
 }
 
+SystemCommand SystemCommand::rsync()
+{
+    return SystemCommand(programPath(QStringLiteral("rsync"), QStringLiteral("/usr/bin/rsync")));
+}
+
 QString SystemCommand::programPath(const QString &p_name, const QString &p_defaultPath)
 {
     const QString overridden =

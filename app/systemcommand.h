@@ -25,6 +25,8 @@ public:
 
     // The service manager's command line tool.
     static SystemCommand systemctl();
+    // The file copy tool (KESTRALUM_RSYNC replaces its path).
+    static SystemCommand rsync();
 
     QString program() const { return m_program; }
 

@@ -1,0 +1,695 @@
+#include "qmlaudiointerface.h"
+
+#include "applicationsettings.h"
+#include "concertschedule.h"
+#include "datadir.h"
+#include "datamusicrecordmgr.h"
+#include "deviceaudioinput.h"
+#include "filterbankprocessingmodule.h"
+#include "logmgr.h"
+#include "qmlcorrectionmodel.h"
+#include "qmldeviceinfointerface.h"
+#include "qmlrealtimemodel.h"
+#include "systemcommand.h"
+#include "usbdrive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStorageInfo>
+#include <QThread>
+
+using State = MusicLevelProcessingModule::State;
+
+namespace
+{
+
+QVariant setting(const char *p_key)
+{
+    return ApplicationSettings::instance()->Settings()->value(QLatin1String(p_key));
+}
+
+QString applicationFolder()
+{
+    return dataDir().absolutePath() + QLatin1Char('/') + QCoreApplication::applicationName();
+}
+
+// Whether a file system is mounted exactly at the path.
+bool isMountPoint(const QString &p_path)
+{
+    const QStorageInfo storage(p_path);
+    return storage.isValid() && storage.isReady() &&
+           QDir(storage.rootPath()).canonicalPath() == QDir(p_path).canonicalPath();
+}
+
+} // namespace
+
+QMLAudioInterface *QMLAudioInterface::instance()
+{
+    static QMLAudioInterface audio;
+    return &audio;
+}
+
+QMLAudioInterface::QMLAudioInterface(QObject *parent)
+    : QMLAudioInterface(std::make_shared<RecorderClock>(), parent)
+{
+}
+
+QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock, QObject *parent)
+    : QObject(parent), m_clock(p_clock), m_aboveTrigger(p_clock), m_belowTrigger(p_clock)
+{
+    qRegisterMetaType<ProcessingResults>("ProcessingResults");
+    registerEngineMetaTypes();
+    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+    ApplicationSettings *settings = ApplicationSettings::instance();
+
+    m_elapsedTick.setInterval(500);
+    connect(&m_elapsedTick, &QTimer::timeout, this, &QMLAudioInterface::elapsedTimeChanged);
+    m_concertStartTimer.setSingleShot(true);
+    m_concertEndTimer.setSingleShot(true);
+    connect(&m_concertStartTimer, &QTimer::timeout, this, &QMLAudioInterface::onConcertStart);
+    connect(&m_concertEndTimer, &QTimer::timeout, this, &QMLAudioInterface::onConcertEnd);
+
+    m_audioInput = new DeviceAudioInput(this);
+    m_filterBank = new FilterBankProcessingModule;
+    m_filterBank->setAudioInput(m_audioInput);
+    connect(m_filterBank, &AbstractProcessingModule::processingResultsReady, this,
+            &QMLAudioInterface::onProcessingResultsReady);
+
+    m_musicLevel = new MusicLevelProcessingModule;
+    m_musicLevel->setProcessingModule(m_filterBank);
+    // This handler runs before the recorder's, so that a recording started on a result receives
+    // that result as its first.
+    connect(m_musicLevel, &MusicLevelProcessingModule::musicLevelResultsReady, this,
+            &QMLAudioInterface::onMusicLevelResultsReady);
+    // Comes in the middle of every module operation; the stored state is read back afterwards.
+    connect(
+        m_musicLevel, &MusicLevelProcessingModule::stateChanged, this,
+        [this](MusicLevelProcessingModule::State) { emit recordStateChanged(); },
+        Qt::DirectConnection);
+    connect(
+        settings, &ApplicationSettings::roomIndexChanged, this, [this](int) { onRoomChanged(); },
+        Qt::DirectConnection);
+    connect(m_musicLevel, &MusicLevelProcessingModule::correctionMeasureAdded, this,
+            &QMLAudioInterface::onCorrectionMeasureAdded);
+    connect(m_musicLevel, &MusicLevelProcessingModule::musicLevelResultsReady, recorder,
+            &DataMusicRecordMgr::onMusicLevelResultsReady);
+    connect(m_musicLevel, &MusicLevelProcessingModule::musicCorrectionResultsReady, recorder,
+            &DataMusicRecordMgr::onMusicCorrectionResultsReady);
+
+    m_realTimeModel = new QMLRealTimeModel;
+    m_correctionModel = new QMLCorrectionModel;
+
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &QMLAudioInterface::onAboutToQuit);
+
+    recorder->updateCorrectionResults(m_recordState);
+    setRecordState(MusicLevelProcessingModule::ReadyForMeasurement);
+}
+
+QMLAudioInterface::~QMLAudioInterface()
+{
+    stopConcertTimers();
+    if (m_audioRecording)
+        DataMusicRecordMgr::instance()->stop();
+    m_audioInput->stop();
+    // The filter bank's worker thread reads the capture input: it ends first.
+    delete m_filterBank;
+    delete m_audioInput;
+    if (m_backupThread)
+        m_backupThread->wait();
+}
+
+// --- Measuring and recording switches
+
+void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
+{
+    if (p_audioMesauring == m_audioMeasuring)
+        return;
+    m_audioMeasuring = p_audioMesauring;
+
+    m_slowLAeqThemeIndex = 0;
+    emit slowLAeqThemeIndexChanged();
+    m_slowLCeqThemeIndex = 0;
+    emit slowLCeqThemeIndexChanged();
+    m_fastLAeqThemeIndex = 0;
+    emit fastLAeqThemeIndexChanged();
+    m_fastLCeqThemeIndex = 0;
+    emit fastLCeqThemeIndexChanged();
+    m_origLCeq = 0.0;
+    emit origLCeqChanged();
+    m_origLAeq = 0.0;
+    emit origLAeqChanged();
+    m_fastLCeq = 0.0;
+    emit fastLCeqChanged();
+    m_fastLAeq = 0.0;
+    emit fastLAeqChanged();
+    m_slowLCeq = 0.0;
+    emit slowLCeqChanged();
+    m_slowLAeq = 0.0;
+    emit slowLAeqChanged();
+
+    if (p_audioMesauring) {
+        bool started = false;
+        const QMLDeviceInfo *device = QMLDeviceInfoInterface::instance()->currentDevice();
+        if (!device || device->type() == AdvancedAudioDeviceInfo::NoDevice) {
+            emit error(tr("Device not valid : Ensure that the device is properly connected."));
+        } else if (!device->calibrated()) {
+            emit error(tr("Device not calibrated : Ensure that the device is calibrated."));
+        } else {
+            m_deviceId = device->deviceId();
+            QAudioFormat format = device->preferredFormat();
+            format.setSampleRate(ApplicationSettings::instance()->inputDeviceSampleRate());
+            format.setSampleSize(ApplicationSettings::instance()->inputDeviceSampleSize());
+            format.setChannelCount(1);
+            if (m_audioInput->open(AdvancedAudioDeviceInfo(*device), format)) {
+                m_elapsedTick.start();
+                m_filterBank->start();
+                m_audioInput->start();
+                // A device that opened but does not capture measures nothing.
+                started = m_audioInput->isActive();
+                if (started) {
+                    emit deviceChanged();
+                } else {
+                    m_elapsedTick.stop();
+                    m_filterBank->stop();
+                    m_audioInput->stop();
+                }
+            }
+            if (!started)
+                emit error(tr("Couldn't start measurement : Check if input audio settings are "
+                              "correct."));
+        }
+        if (!started) {
+            m_audioMeasuring = false;
+            setRecordMode(Undefined);
+            // After the mode change, whose own state change clears the flag.
+            m_startFailed = true;
+        }
+    } else {
+        m_elapsedTick.stop();
+        m_filterBank->stop();
+        m_audioInput->stop();
+    }
+    emit audioMeasuringChanged();
+}
+
+void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
+{
+    if (p_audioRecording == m_audioRecording)
+        return;
+    m_audioRecording = p_audioRecording;
+
+    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+    recorder->m_maxDbA = ApplicationSettings::instance()->maxDBAValue();
+    recorder->m_maxDbC = ApplicationSettings::instance()->maxDBCValue();
+    recorder->setIntegrationTimes(setting("General/RecordIntegrationTime").toInt(),
+                                  setting("General/SlowIntegrationTime").toInt());
+    if (p_audioRecording) {
+        // Measurement files always go below the data directory, never below the working one.
+        recorder->m_dataDir = dataDir();
+        recorder->start();
+    } else {
+        recorder->stop();
+    }
+    emit audioRecordingChanged();
+}
+
+void QMLAudioInterface::setEventName(QString p_eventName)
+{
+    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+    recorder->m_dataDir = dataDir();
+    m_eventName = m_recordMode == Automatic
+                      ? QString()
+                      : ApplicationSettings::instance()->removeDiacritic(p_eventName);
+    m_eventDate = recorder->m_startTime.date();
+    recorder->m_eventName = m_eventName;
+    emit eventNameChanged();
+}
+
+qlonglong QMLAudioInterface::elapsedTime() const
+{
+    if (m_recordMode == Automatic) {
+        const QDateTime now = m_clock->currentDateTime();
+        return now.secsTo(now.date().startOfDay());
+    }
+    if (m_recordState < MusicLevelProcessingModule::Measurement)
+        return m_filterBank->elapsed();
+    const DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+    return recorder->m_recordTimer.isValid() ? recorder->m_recordTimer.elapsed() : 0;
+}
+
+// --- State and mode
+
+void QMLAudioInterface::setRecordState(MusicLevelProcessingModule::State p_recordState)
+{
+    if (p_recordState == m_recordState)
+        return;
+    const State previous = m_recordState;
+    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+    ApplicationSettings *settings = ApplicationSettings::instance();
+
+    const bool wantsCapture = p_recordState == MusicLevelProcessingModule::RoomCalibration ||
+                              p_recordState == MusicLevelProcessingModule::ConsoleCalibration ||
+                              p_recordState == MusicLevelProcessingModule::Measurement;
+    m_startFailed = false;
+    setAudioMeasuring(wantsCapture);
+    const bool startFailed = m_startFailed;
+    m_startFailed = false;
+
+    bool measurementRefused = false;
+    if (!startFailed) {
+        switch (p_recordState) {
+        case MusicLevelProcessingModule::Undefined:
+            m_filterBank->reset();
+            m_musicLevel->cancelCalibration();
+            recorder->updateCorrectionResults(MusicLevelProcessingModule::Undefined);
+            loadRoomCalibration();
+            emit correctionsChanged();
+            break;
+        case MusicLevelProcessingModule::Idle:
+            m_filterBank->reset();
+            m_musicLevel->stop();
+            m_realTimeModel->clear();
+            emit realTimeModelChanged();
+            break;
+        case MusicLevelProcessingModule::RoomCalibration:
+            if (previous == MusicLevelProcessingModule::RoomCalibrationPaused) {
+                m_musicLevel->resumeRoomCalibration();
+            } else {
+                m_correctionModel->clear();
+                emit correctionModelChanged();
+                m_filterBank->reset();
+                m_musicLevel->cancelCalibration();
+                recorder->updateCorrectionResults(MusicLevelProcessingModule::RoomCalibration);
+                emit correctionsChanged();
+                m_musicLevel->startRoomCalibration(
+                    QMLDeviceInfoInterface::instance()->currentDevice()->deviceId(),
+                    setting("General/Establishment").toString(), settings->currentRoom());
+            }
+            break;
+        case MusicLevelProcessingModule::RoomCalibrationPaused:
+            m_musicLevel->pauseRoomCalibration();
+            break;
+        case MusicLevelProcessingModule::RoomCalibrationDone:
+        case MusicLevelProcessingModule::ConsoleCalibrationDone:
+            m_filterBank->reset();
+            m_musicLevel->stop();
+            emit correctionsChanged();
+            break;
+        case MusicLevelProcessingModule::RoomCalibrationValidated:
+            m_musicLevel->validateRoomCalibration();
+            break;
+        case MusicLevelProcessingModule::ConsoleCalibration:
+            recorder->updateCorrectionResults(MusicLevelProcessingModule::ConsoleCalibration);
+            emit correctionsChanged();
+            m_filterBank->reset();
+            m_musicLevel->startConsoleCalibration();
+            break;
+        case MusicLevelProcessingModule::ReadyForMeasurement:
+            if (previous == MusicLevelProcessingModule::ConsoleCalibrationDone) {
+                m_correctionModel->clear();
+                emit correctionModelChanged();
+                m_musicLevel->validateConsoleCalibration();
+            } else if (!loadRoomCalibration()) {
+                setRecordState(MusicLevelProcessingModule::Idle);
+            }
+            break;
+        case MusicLevelProcessingModule::Measurement: {
+            QString refusal;
+            if (recorder->m_correctionDateTime.isValid()) {
+                m_musicLevel->setFastAverageDuration(
+                    setting("General/FastIntegrationTime").toInt());
+                const QMetaObject::Connection watch =
+                    connect(m_musicLevel, &MusicLevelProcessingModule::error, this,
+                            [&refusal](QString p_error) { refusal = p_error; });
+                m_musicLevel->startMeasurement(setting("General/Establishment").toString(),
+                                               settings->currentRoom());
+                disconnect(watch);
+            }
+            if (m_musicLevel->state() != MusicLevelProcessingModule::Measurement) {
+                measurementRefused = true;
+                emit error(refusal.isEmpty() ? tr("Wrong device : Ensure that the calibrated "
+                                                  "device is the same as the current one.")
+                                             : refusal);
+            }
+            break;
+        }
+        }
+    }
+
+    m_recordState = m_musicLevel->state();
+    emit recordStateChanged();
+
+    if (measurementRefused)
+        failMeasurementStart();
+}
+
+void QMLAudioInterface::failMeasurementStart()
+{
+    setAudioMeasuring(false);
+    setRecordMode(Undefined);
+}
+
+void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
+{
+    if (p_mode == m_recordMode)
+        return;
+    m_recordMode = p_mode;
+    if (p_mode != Concert)
+        stopConcertTimers();
+
+    switch (p_mode) {
+    case Undefined:
+        setRecordState(MusicLevelProcessingModule::Idle);
+        // Whatever the state was, nothing keeps running without a mode.
+        setAudioMeasuring(false);
+        setAudioRecording(false);
+        emit realTimeModelChanged();
+        emit recordModeChanged();
+        break;
+    case Concert:
+        if (setting("ConcertMode/TimerEnabled").toBool()) {
+            armConcertTimers();
+            emit recordModeChanged();
+            break;
+        }
+        setRecordState(MusicLevelProcessingModule::Measurement);
+        if (m_recordMode != p_mode)
+            return; // the start failed and ended the mode
+        setAudioRecording(m_audioMeasuring &&
+                          m_recordState == MusicLevelProcessingModule::Measurement);
+        emit realTimeModelChanged();
+        emit recordModeChanged();
+        break;
+    case Automatic:
+        m_aboveTrigger.invalidate();
+        m_belowTrigger.invalidate();
+        setEventName(QString());
+        Q_FALLTHROUGH();
+    case Rehearsals:
+        setRecordState(MusicLevelProcessingModule::Measurement);
+        if (m_recordMode != p_mode)
+            return;
+        emit recordModeChanged();
+        break;
+    }
+}
+
+void QMLAudioInterface::armConcertTimers()
+{
+    const QString start = setting("ConcertMode/TimerStartTime").toString();
+    const QString end = setting("ConcertMode/TimerEndTime").toString();
+    const ConcertSchedule schedule = concertSchedule(m_clock->currentDateTime(), start, end);
+    if (!schedule.valid) {
+        qCWarning(MainAppLogger).noquote().nospace()
+            << "Concert timer not armed: the start time \"" << start << "\" or the end time \""
+            << end << "\" is not a time of day (hh:mm)";
+        return;
+    }
+    qCInfo(MainAppLogger).noquote() << "Concert timer armed: start in" << schedule.startInMs
+                                    << "ms, end in" << schedule.endInMs << "ms";
+    m_concertStartTimer.start(int(schedule.startInMs));
+    m_concertEndTimer.start(int(schedule.endInMs));
+}
+
+void QMLAudioInterface::stopConcertTimers()
+{
+    m_concertStartTimer.stop();
+    m_concertEndTimer.stop();
+}
+
+void QMLAudioInterface::onConcertStart()
+{
+    if (m_recordMode != Concert)
+        return;
+    setRecordState(MusicLevelProcessingModule::Measurement);
+    if (m_recordMode != Concert)
+        return;
+    setAudioRecording(m_audioMeasuring && m_recordState == MusicLevelProcessingModule::Measurement);
+    emit realTimeModelChanged();
+}
+
+void QMLAudioInterface::onConcertEnd()
+{
+    if (m_recordMode != Concert)
+        return;
+    setRecordState(MusicLevelProcessingModule::Idle);
+    setRecordMode(Undefined);
+}
+
+void QMLAudioInterface::onAboutToQuit()
+{
+    stopConcertTimers();
+    setRecordMode(Undefined);
+    setAudioMeasuring(false);
+    setAudioRecording(false);
+}
+
+// --- Rooms and calibrations
+
+bool QMLAudioInterface::loadRoomCalibration()
+{
+    // The module sends the saved series of the room as it loads it: the chart shows it alone.
+    m_correctionModel->clear();
+    emit correctionModelChanged();
+    return m_musicLevel->loadLastCalibrationFile(ApplicationSettings::instance()->currentRoom());
+}
+
+void QMLAudioInterface::abandonCalibration()
+{
+    const State state = m_musicLevel->state();
+    if (state < MusicLevelProcessingModule::RoomCalibration ||
+        state > MusicLevelProcessingModule::ConsoleCalibrationDone)
+        return;
+    setAudioMeasuring(false);
+    if (m_musicLevel->state() == MusicLevelProcessingModule::RoomCalibrationPaused)
+        m_musicLevel->resumeRoomCalibration();
+    if (m_musicLevel->state() == MusicLevelProcessingModule::RoomCalibration ||
+        m_musicLevel->state() == MusicLevelProcessingModule::ConsoleCalibration)
+        m_musicLevel->stop();
+    const State ended = m_musicLevel->state();
+    if (ended == MusicLevelProcessingModule::RoomCalibrationDone ||
+        ended == MusicLevelProcessingModule::RoomCalibrationValidated ||
+        ended == MusicLevelProcessingModule::ConsoleCalibrationDone)
+        m_musicLevel->cancelCalibration();
+    m_filterBank->reset();
+    DataMusicRecordMgr::instance()->updateCorrectionResults(MusicLevelProcessingModule::Undefined);
+    m_recordState = m_musicLevel->state();
+    emit recordStateChanged();
+}
+
+void QMLAudioInterface::onRoomChanged()
+{
+    abandonCalibration();
+    DataMusicRecordMgr::instance()->updateCorrectionResults(m_recordState);
+    const bool loaded = loadRoomCalibration();
+    setRecordState(loaded ? MusicLevelProcessingModule::ReadyForMeasurement
+                          : MusicLevelProcessingModule::Idle);
+    emit correctionsChanged();
+}
+
+// --- Results
+
+int QMLAudioInterface::themeIndex(double p_value, double p_limit, int p_previous)
+{
+    const int limit = int(p_limit);
+    const int low = limit - 3;
+    if (p_value < low)
+        return 1;
+    if (p_value > low && p_value < limit)
+        return 2;
+    if (p_value > limit)
+        return 3;
+    return p_previous;
+}
+
+void QMLAudioInterface::onProcessingResultsReady(ProcessingResults p_results)
+{
+    m_origLAeq = p_results.laeq;
+    emit origLAeqChanged();
+    m_origLCeq = p_results.lceq;
+    emit origLCeqChanged();
+    emit elapsedTimeChanged();
+}
+
+void QMLAudioInterface::publishLevel(double p_value, double &p_stored, int &p_index, double p_limit,
+                                     void (QMLAudioInterface::*p_indexSignal)(),
+                                     void (QMLAudioInterface::*p_valueSignal)())
+{
+    if (p_value == p_stored)
+        return;
+    p_stored = p_value;
+    p_index = themeIndex(p_value, p_limit, p_index);
+    emit(this->*p_indexSignal)();
+    emit(this->*p_valueSignal)();
+}
+
+void QMLAudioInterface::clearLevel(double &p_value, int &p_index,
+                                   void (QMLAudioInterface::*p_indexSignal)(),
+                                   void (QMLAudioInterface::*p_valueSignal)())
+{
+    p_value = 0.0;
+    p_index = 0;
+    emit(this->*p_indexSignal)();
+    emit(this->*p_valueSignal)();
+}
+
+void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
+{
+    if (m_recordMode == Automatic) {
+        const int trigger = setting("ContinuousMode/TriggerValue").toInt();
+        const qint64 holdMs = qint64(setting("ContinuousMode/TriggerTime").toInt()) * 1000;
+        if (p_results.laeqFast > trigger) {
+            m_belowTrigger.invalidate();
+            if (!m_aboveTrigger.isValid())
+                m_aboveTrigger.start();
+            else if (m_aboveTrigger.elapsed() > holdMs && !m_audioRecording)
+                setAudioRecording(true);
+        } else {
+            m_aboveTrigger.invalidate();
+            if (!m_belowTrigger.isValid())
+                m_belowTrigger.start();
+            else if (m_belowTrigger.elapsed() > holdMs && m_audioRecording)
+                setAudioRecording(false);
+        }
+    }
+
+    m_origLAeq = p_results.laeq1s;
+    emit origLAeqChanged();
+    m_origLCeq = p_results.lceq1s;
+    emit origLCeqChanged();
+
+    if (m_audioRecording || m_recordMode == Rehearsals) {
+        // A clock set back starts the sampling afresh instead of pausing it until it catches up.
+        if (!m_lastRealTimeSample.isValid() || p_results.dateTime < m_lastRealTimeSample)
+            m_lastRealTimeSample = p_results.dateTime;
+        if (m_lastRealTimeSample.secsTo(p_results.dateTime) >= 60) {
+            m_realTimeModel->appendData(p_results.dateTime.toMSecsSinceEpoch(), p_results.laeqSlow,
+                                        p_results.lceqSlow, p_results.laeqMedium,
+                                        p_results.lceqMedium);
+            emit realTimeModelChanged();
+            m_lastRealTimeSample = p_results.dateTime;
+        }
+
+        ApplicationSettings *settings = ApplicationSettings::instance();
+        publishLevel(p_results.laeqFast, m_fastLAeq, m_fastLAeqThemeIndex, settings->maxDBAValue(),
+                     &QMLAudioInterface::fastLAeqThemeIndexChanged,
+                     &QMLAudioInterface::fastLAeqChanged);
+        publishLevel(p_results.laeqSlow, m_slowLAeq, m_slowLAeqThemeIndex, settings->maxDBAValue(),
+                     &QMLAudioInterface::slowLAeqThemeIndexChanged,
+                     &QMLAudioInterface::slowLAeqChanged);
+        publishLevel(p_results.lceqFast, m_fastLCeq, m_fastLCeqThemeIndex, settings->maxDBCValue(),
+                     &QMLAudioInterface::fastLCeqThemeIndexChanged,
+                     &QMLAudioInterface::fastLCeqChanged);
+        publishLevel(p_results.lceqSlow, m_slowLCeq, m_slowLCeqThemeIndex, settings->maxDBCValue(),
+                     &QMLAudioInterface::slowLCeqThemeIndexChanged,
+                     &QMLAudioInterface::slowLCeqChanged);
+    } else {
+        clearLevel(m_fastLAeq, m_fastLAeqThemeIndex, &QMLAudioInterface::fastLAeqThemeIndexChanged,
+                   &QMLAudioInterface::fastLAeqChanged);
+        clearLevel(m_slowLAeq, m_slowLAeqThemeIndex, &QMLAudioInterface::slowLAeqThemeIndexChanged,
+                   &QMLAudioInterface::slowLAeqChanged);
+        clearLevel(m_fastLCeq, m_fastLCeqThemeIndex, &QMLAudioInterface::fastLCeqThemeIndexChanged,
+                   &QMLAudioInterface::fastLCeqChanged);
+        clearLevel(m_slowLCeq, m_slowLCeqThemeIndex, &QMLAudioInterface::slowLCeqThemeIndexChanged,
+                   &QMLAudioInterface::slowLCeqChanged);
+    }
+}
+
+void QMLAudioInterface::onCorrectionMeasureAdded(QVector<double> p_LAeqs, QVector<double> p_LCeqs)
+{
+    m_correctionModel->appendRows(p_LAeqs, p_LCeqs);
+    emit correctionModelChanged();
+    emit elapsedTimeChanged();
+}
+
+void QMLAudioInterface::onTimeout()
+{
+    QMLDeviceInfo *device = QMLDeviceInfoInterface::instance()->currentDevice();
+    if (device && device->type() != AdvancedAudioDeviceInfo::NoDevice &&
+        device->volumeAsdB() != 0.0)
+        device->setVolumeAsdB(0.0, nullptr);
+}
+
+// --- Models, rows and folders
+
+QAbstractItemModel *QMLAudioInterface::correctionModel() const
+{
+    return m_correctionModel;
+}
+
+QAbstractItemModel *QMLAudioInterface::realTimeModel() const
+{
+    return m_realTimeModel;
+}
+
+QQmlListProperty<CorrectionResult> QMLAudioInterface::corrections()
+{
+    return QQmlListProperty<CorrectionResult>(this, nullptr, &QMLAudioInterface::correctionCount,
+                                              &QMLAudioInterface::correctionAt);
+}
+
+int QMLAudioInterface::correctionCount(QQmlListProperty<CorrectionResult> *)
+{
+    return DataMusicRecordMgr::instance()->m_corrections.size();
+}
+
+CorrectionResult *QMLAudioInterface::correctionAt(QQmlListProperty<CorrectionResult> *, int p_index)
+{
+    return DataMusicRecordMgr::instance()->m_corrections.value(p_index, nullptr);
+}
+
+QString QMLAudioInterface::screenshotDir() const
+{
+    // The folder of the measurement file only while a recording runs: it exists then.
+    const QDir recordDir = DataMusicRecordMgr::instance()->m_recordDir;
+    if (m_audioRecording && (m_recordMode == Concert || m_recordMode == Automatic) &&
+        recordDir.isAbsolute() && !recordDir.path().isEmpty() && recordDir.exists())
+        return recordDir.path();
+
+    const QDate today = m_clock->currentDateTime().date();
+    // Never empty: the pages append a file name, which must not land at the file system root.
+    // A folder that cannot be made makes the screenshot fail instead.
+    const QString path = applicationFolder() + QStringLiteral("/screenshots/%1/%2/%3")
+                                                   .arg(today.year())
+                                                   .arg(today.month())
+                                                   .arg(today.day());
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+        qCWarning(MainAppLogger).noquote() << "Could not create the screenshot folder" << path;
+    return path;
+}
+
+QString QMLAudioInterface::calDir() const
+{
+    const QString path = applicationFolder();
+    if (!QDir(path).exists())
+        QDir().mkpath(path);
+    return path;
+}
+
+// --- USB backup
+
+void QMLAudioInterface::startBackup()
+{
+    if (m_backupThread) {
+        qCInfo(MainAppLogger) << "Backup to the USB stick already running; request ignored";
+        return;
+    }
+    const QString mount = usbMountPoint();
+    if (!isMountPoint(mount)) {
+        qCWarning(MainAppLogger).noquote()
+            << "Backup to the USB stick skipped:" << mount << "is not a mount point";
+        return;
+    }
+    const QStringList arguments{QStringLiteral("-az"), applicationFolder(),
+                                QDir::home().absoluteFilePath(QCoreApplication::applicationName()),
+                                mount};
+    // The copy may take long: it runs beside the GUI thread, which goes on capturing.
+    QThread *thread = QThread::create([arguments]() {
+        SystemCommand::rsync().run(arguments, QMLAudioInterface::backupTimeoutMs);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_backupThread = thread;
+    thread->start();
+}

@@ -1,0 +1,231 @@
+#ifndef QMLAUDIOINTERFACE_H
+#define QMLAUDIOINTERFACE_H
+
+#include "musiclevelprocessingmodule.h"
+#include "musiclevelresults.h"
+#include "processingresults.h"
+#include "recorderclock.h"
+
+#include <QAbstractItemModel>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlListProperty>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+#include <memory>
+
+class CorrectionResult;
+class DeviceAudioInput;
+class FilterBankProcessingModule;
+class QMLCorrectionModel;
+class QMLRealTimeModel;
+class QThread;
+
+// The pages' one handle on a measurement: builds the measurement chain (capture input, filter
+// bank, music-level module), wires it to itself and to the recorder, and drives it through two
+// properties: recordMode (what the user asked for) and recordState (where the music-level
+// module's calibration and measurement state machine stands, read back after every call). It
+// publishes the live levels with their colour classes, feeds the two chart models, switches the
+// recorder in automatic mode and copies the data folder to the USB stick.
+class QMLAudioInterface : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool audioMeasuring READ audioMeasuring WRITE setAudioMeasuring NOTIFY
+                   audioMeasuringChanged)
+    Q_PROPERTY(bool audioRecording READ audioRecording WRITE setAudioRecording NOTIFY
+                   audioRecordingChanged)
+    Q_PROPERTY(QString eventName READ eventName WRITE setEventName NOTIFY eventNameChanged)
+    Q_PROPERTY(QDate eventDate READ eventDate CONSTANT)
+    Q_PROPERTY(qlonglong elapsedTime READ elapsedTime NOTIFY elapsedTimeChanged)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY deviceChanged)
+    Q_PROPERTY(RecordMode recordMode READ recordMode WRITE setRecordMode NOTIFY recordModeChanged)
+    Q_PROPERTY(MusicLevelProcessingModule::State recordState READ recordState WRITE setRecordState
+                   NOTIFY recordStateChanged)
+    Q_PROPERTY(double origLAeq READ origLAeq NOTIFY origLAeqChanged)
+    Q_PROPERTY(double origLCeq READ origLCeq NOTIFY origLCeqChanged)
+    Q_PROPERTY(double fastLAeq READ fastLAeq NOTIFY fastLAeqChanged)
+    Q_PROPERTY(double slowLAeq READ slowLAeq NOTIFY slowLAeqChanged)
+    Q_PROPERTY(int slowLAeqThemeIndex READ slowLAeqThemeIndex NOTIFY slowLAeqThemeIndexChanged)
+    Q_PROPERTY(int fastLAeqThemeIndex READ fastLAeqThemeIndex NOTIFY fastLAeqThemeIndexChanged)
+    Q_PROPERTY(double fastLCeq READ fastLCeq NOTIFY fastLCeqChanged)
+    Q_PROPERTY(double slowLCeq READ slowLCeq NOTIFY slowLCeqChanged)
+    Q_PROPERTY(int slowLCeqThemeIndex READ slowLCeqThemeIndex NOTIFY slowLCeqThemeIndexChanged)
+    Q_PROPERTY(int fastLCeqThemeIndex READ fastLCeqThemeIndex NOTIFY fastLCeqThemeIndexChanged)
+    Q_PROPERTY(
+        QAbstractItemModel *correctionModel READ correctionModel NOTIFY correctionModelChanged)
+    Q_PROPERTY(QAbstractItemModel *realTimeModel READ realTimeModel NOTIFY realTimeModelChanged)
+    Q_PROPERTY(
+        QQmlListProperty<CorrectionResult> corrections READ corrections NOTIFY correctionsChanged)
+    Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+    Q_PROPERTY(QString calDir READ calDir CONSTANT)
+
+public:
+    enum RecordMode { Undefined = -1, Concert = 0, Rehearsals = 1, Automatic = 2 };
+    Q_ENUM(RecordMode)
+
+    // Longest time a copy to the USB stick may take before it is stopped.
+    static constexpr int backupTimeoutMs = 600000;
+
+    static QMLAudioInterface *instance();
+
+    // The system clock.
+    explicit QMLAudioInterface(QObject *parent = nullptr);
+    // The given clock: the hold timers of the automatic trigger, the dates of the screenshot
+    // folders, the concert times of day and the elapsed time of automatic mode follow it.
+    explicit QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock,
+                               QObject *parent = nullptr);
+    ~QMLAudioInterface() override;
+
+    // The colour class of a level against a limit (truncated toward zero to whole dB): 1 below
+    // the limit minus 3 dB, 2 between, 3 above; on either bound the previous class stays.
+    static int themeIndex(double p_value, double p_limit, int p_previous);
+
+    QDate eventDate() const { return m_eventDate; }
+    QString deviceId() const { return m_deviceId; }
+    qlonglong elapsedTime() const;
+    QAbstractItemModel *correctionModel() const;
+    QAbstractItemModel *realTimeModel() const;
+    QQmlListProperty<CorrectionResult> corrections();
+    QString screenshotDir() const;
+    QString calDir() const;
+
+    // Copies the data folder to the USB stick in the background; nothing is reported to the
+    // pages. A copy that is still running makes this call do nothing.
+    Q_INVOKABLE void startBackup();
+    // True while a copy to the USB stick runs.
+    bool backupRunning() const { return !m_backupThread.isNull(); }
+
+public slots:
+    bool audioMeasuring() const { return m_audioMeasuring; }
+    void setAudioMeasuring(bool p_audioMesauring);
+    bool audioRecording() const { return m_audioRecording; }
+    void setAudioRecording(bool p_audioRecording);
+    QString eventName() const { return m_eventName; }
+    void setEventName(QString p_eventName);
+    RecordMode recordMode() const { return m_recordMode; }
+    void setRecordMode(QMLAudioInterface::RecordMode p_mode);
+    MusicLevelProcessingModule::State recordState() const { return m_recordState; }
+    void setRecordState(MusicLevelProcessingModule::State p_recordState);
+
+    double origLAeq() const { return m_origLAeq; }
+    double origLCeq() const { return m_origLCeq; }
+    double fastLAeq() const { return m_fastLAeq; }
+    double slowLAeq() const { return m_slowLAeq; }
+    int slowLAeqThemeIndex() const { return m_slowLAeqThemeIndex; }
+    int fastLAeqThemeIndex() const { return m_fastLAeqThemeIndex; }
+    double fastLCeq() const { return m_fastLCeq; }
+    double slowLCeq() const { return m_slowLCeq; }
+    int slowLCeqThemeIndex() const { return m_slowLCeqThemeIndex; }
+    int fastLCeqThemeIndex() const { return m_fastLCeqThemeIndex; }
+
+    void onProcessingResultsReady(ProcessingResults p_results);
+    void onMusicLevelResultsReady(MusicLevelResults p_results);
+    void onCorrectionMeasureAdded(QVector<double> p_LAeqs, QVector<double> p_LCeqs);
+    void onTimeout();
+
+signals:
+    void audioMeasuringChanged();
+    void audioRecordingChanged();
+    void eventNameChanged();
+    void schedulesActivatedChanged();
+    void origLAeqChanged();
+    void origLCeqChanged();
+    void fastLAeqChanged();
+    void slowLAeqChanged();
+    void slowLAeqThemeIndexChanged();
+    void fastLAeqThemeIndexChanged();
+    void fastLCeqChanged();
+    void slowLCeqChanged();
+    void slowLCeqThemeIndexChanged();
+    void fastLCeqThemeIndexChanged();
+    void elapsedTimeChanged();
+    void deviceChanged();
+    void correctionModelChanged();
+    void realTimeModelChanged();
+    void correctionsChanged();
+    void error(QString error);
+    void screenshotDone(bool recursive);
+    void recordModeChanged();
+    void recordStateChanged();
+
+private:
+    // A hold timer of the automatic trigger on the interface's clock.
+    class HoldTimer
+    {
+    public:
+        explicit HoldTimer(std::shared_ptr<const RecorderClock> p_clock) : m_clock(p_clock) {}
+        void start()
+        {
+            m_start = m_clock->monotonicMs();
+            m_valid = true;
+        }
+        void invalidate() { m_valid = false; }
+        bool isValid() const { return m_valid; }
+        qint64 elapsed() const { return m_valid ? m_clock->monotonicMs() - m_start : 0; }
+
+    private:
+        std::shared_ptr<const RecorderClock> m_clock;
+        qint64 m_start = 0;
+        bool m_valid = false;
+    };
+
+    void onRoomChanged();
+    void onConcertStart();
+    void onConcertEnd();
+    void onAboutToQuit();
+    void armConcertTimers();
+    void stopConcertTimers();
+    // Ends a calibration in progress (running, paused, done or validated) as a Cancel would.
+    void abandonCalibration();
+    // Loads the current room's last calibration; the chart shows its series once.
+    bool loadRoomCalibration();
+    // The start of a measurement failed: capture off and the mode back to Undefined.
+    void failMeasurementStart();
+    void publishLevel(double p_value, double &p_stored, int &p_index, double p_limit,
+                      void (QMLAudioInterface::*p_indexSignal)(),
+                      void (QMLAudioInterface::*p_valueSignal)());
+    void clearLevel(double &p_value, int &p_index, void (QMLAudioInterface::*p_indexSignal)(),
+                    void (QMLAudioInterface::*p_valueSignal)());
+
+    static int correctionCount(QQmlListProperty<CorrectionResult> *p_list);
+    static CorrectionResult *correctionAt(QQmlListProperty<CorrectionResult> *p_list, int p_index);
+
+    std::shared_ptr<const RecorderClock> m_clock;
+    DeviceAudioInput *m_audioInput = nullptr;
+    FilterBankProcessingModule *m_filterBank = nullptr;
+    MusicLevelProcessingModule *m_musicLevel = nullptr;
+    bool m_audioMeasuring = false;
+    bool m_audioRecording = false;
+    QString m_eventName;
+    QDate m_eventDate;
+    double m_origLAeq = 0.0;
+    double m_origLCeq = 0.0;
+    double m_fastLAeq = 0.0;
+    double m_slowLAeq = 0.0;
+    int m_slowLAeqThemeIndex = 0;
+    int m_fastLAeqThemeIndex = 0;
+    double m_fastLCeq = 0.0;
+    double m_slowLCeq = 0.0;
+    int m_slowLCeqThemeIndex = 0;
+    int m_fastLCeqThemeIndex = 0;
+    QString m_deviceId;
+    QMLCorrectionModel *m_correctionModel = nullptr;
+    QMLRealTimeModel *m_realTimeModel = nullptr;
+    QDateTime m_lastRealTimeSample;
+    QTimer m_elapsedTick;
+    QTimer m_concertStartTimer;
+    QTimer m_concertEndTimer;
+    HoldTimer m_aboveTrigger;
+    HoldTimer m_belowTrigger;
+    RecordMode m_recordMode = Undefined;
+    MusicLevelProcessingModule::State m_recordState = MusicLevelProcessingModule::Undefined;
+    // Set by a start of the capture that failed, for the state change that asked for it.
+    bool m_startFailed = false;
+    QPointer<QThread> m_backupThread;
+};
+
+#endif // QMLAUDIOINTERFACE_H
