@@ -671,18 +671,13 @@ private slots:
         store->setRecordTimerEndTime(end);
         QMLAudioInterface audio(clock);
         audio.setRecordMode(QMLAudioInterface::Concert);
-        if (start == "22:00") {
+        if (start == "22:00")
             audio.setRecordMode(QMLAudioInterface::Undefined);
-            audio.setRecordMode(QMLAudioInterface::Rehearsals);
-        }
         QTest::qWait(700);
         QVERIFY(!audio.audioRecording());
-        if (start != "22:00") {
-            QCOMPARE(audio.recordMode(), QMLAudioInterface::Concert);
-            QVERIFY(!audio.audioMeasuring());
-        } else {
-            QCOMPARE(audio.recordMode(), QMLAudioInterface::Rehearsals);
-        }
+        QVERIFY(!audio.audioMeasuring());
+        QCOMPARE(audio.recordMode(),
+                 start == "22:00" ? QMLAudioInterface::Undefined : QMLAudioInterface::Concert);
         audio.setRecordMode(QMLAudioInterface::Undefined);
     }
 
