@@ -7,6 +7,7 @@
 #include "correctionresult.h"
 #include "datamusicrecordmgr.h"
 #include "musiclevelprocessingmodule.h"
+#include "qmlaudiointerface.h"
 #include "qmldeviceinfointerface.h"
 #include "roommodel.h"
 #include "serversettingsrepomodel.h"
@@ -32,7 +33,10 @@ void QmlRegistration::registerTypes()
     qRegisterMetaType<QVector<double>>("QVector<double>");
 
     // These two only lend their enumerators to the documents: an instance would be an engine
-    // object that nothing drives.
+    // object that nothing drives (a second audio interface would even open the microphone).
+    qmlRegisterUncreatableType<QMLAudioInterface>(
+        moduleUri, 1, 0, "RecordMode",
+        QStringLiteral("RecordMode only provides the recording modes"));
     qmlRegisterUncreatableType<MusicLevelProcessingModule>(
         moduleUri, 1, 0, "RecordState",
         QStringLiteral("RecordState only provides the recording states"));
@@ -63,6 +67,7 @@ void QmlRegistration::setContextProperties(QQmlApplicationEngine &p_engine, cons
 
     context->setContextProperty(QStringLiteral("DataMusicRecordMgr"),
                                 DataMusicRecordMgr::instance());
+    context->setContextProperty(QStringLiteral("QMLAudio"), QMLAudioInterface::instance());
     context->setContextProperty(QStringLiteral("UpdateMgr"), UpdateMgr::instance());
     context->setContextProperty(QStringLiteral("QMLAudioDevicesInfo"),
                                 QMLDeviceInfoInterface::instance());

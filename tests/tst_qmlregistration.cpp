@@ -28,6 +28,9 @@ private slots:
                           "  property int measurement: RecordState.Measurement\n"
                           "  property int readyForMeasurement: RecordState.ReadyForMeasurement\n"
                           "  property int undefinedState: RecordState.Undefined\n"
+                          "  property int concert: RecordMode.Concert\n"
+                          "  property int automatic: RecordMode.Automatic\n"
+                          "  property int undefinedMode: RecordMode.Undefined\n"
                           "}\n",
                           QUrl(QStringLiteral("enumerators.qml")));
         QScopedPointer<QObject> object(component.create());
@@ -35,6 +38,9 @@ private slots:
         QCOMPARE(object->property("measurement").toInt(), 8);
         QCOMPARE(object->property("readyForMeasurement").toInt(), 7);
         QCOMPARE(object->property("undefinedState").toInt(), -1);
+        QCOMPARE(object->property("concert").toInt(), 0);
+        QCOMPARE(object->property("automatic").toInt(), 2);
+        QCOMPARE(object->property("undefinedMode").toInt(), -1);
     }
 
     void creatableTypes_data()
@@ -45,6 +51,8 @@ private slots:
                                      << "error message";
         QTest::newRow("RecordState") << "RecordState"
                                      << "RecordState only provides";
+        QTest::newRow("RecordMode") << "RecordMode"
+                                    << "RecordMode only provides";
         QTest::newRow("FilterProxyModel") << "FilterProxyModel" << QString();
         QTest::newRow("ServerSettingsRepoModel") << "ServerSettingsRepoModel" << QString();
     }
@@ -74,7 +82,7 @@ private slots:
         QmlRegistration::connectEngine(engine);
 
         for (const char *name : {"AppSettings", "AcqMgr", "AppInfo", "DataMusicRecordMgr",
-                                 "UpdateMgr", "QMLAudioDevicesInfo"})
+                                 "QMLAudio", "UpdateMgr", "QMLAudioDevicesInfo"})
             QVERIFY2(engine.rootContext()->contextProperty(QLatin1String(name)).value<QObject *>(),
                      name);
 
