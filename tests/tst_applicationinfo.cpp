@@ -1,10 +1,10 @@
 #include "applicationinfo.h"
+#include "messagerecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMessageBox>
-#include <QMutex>
 #include <QPushButton>
 #include <QQmlApplicationEngine>
 #include <QRegularExpression>
@@ -15,43 +15,18 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace
-{
-
-QMutex g_messagesLock;
-QStringList g_messages;
-
-void recordingHandler(QtMsgType, const QMessageLogContext &p_context, const QString &p_message)
-{
-    QMutexLocker locker(&g_messagesLock);
-    g_messages << QString::fromLatin1(p_context.category) + QLatin1Char(' ') + p_message;
-}
-
-QStringList messages()
-{
-    QMutexLocker locker(&g_messagesLock);
-    return g_messages;
-}
-
-} // namespace
+#include <optional>
 
 class TestApplicationInfo : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        {
-            QMutexLocker locker(&g_messagesLock);
-            g_messages.clear();
-        }
-        m_previous = qInstallMessageHandler(recordingHandler);
-    }
+    void init() { m_messages.emplace(); }
 
     void cleanup()
     {
-        qInstallMessageHandler(m_previous);
+        m_messages.reset();
         qunsetenv("KESTRALUM_SYSTEMCTL");
     }
 
@@ -287,11 +262,11 @@ private slots:
         qputenv("KESTRALUM_SYSTEMCTL", QFile::encodeName(program));
         ApplicationInfo info;
         info.reboot();
-        QCOMPARE(messages().filter(logged).size(), 1);
+        QCOMPARE(m_messages->lines().filter(logged).size(), 1);
     }
 
 private:
-    QtMessageHandler m_previous = nullptr;
+    std::optional<MessageRecorder> m_messages;
 };
 
 QTEST_MAIN(TestApplicationInfo)

@@ -1,4 +1,5 @@
 #include "applicationsettings.h"
+#include "messagerecorder.h"
 #include "settingsfixture.h"
 
 #include <QMetaProperty>
@@ -9,18 +10,6 @@
 
 namespace
 {
-
-struct LoggedMessage {
-    QtMsgType type;
-    QString category;
-    QString text;
-};
-QList<LoggedMessage> g_messages;
-
-void recordMessage(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_text)
-{
-    g_messages.append({p_type, QString::fromLatin1(p_context.category), p_text});
-}
 
 // The keys written at a first start, with their values.
 QVariantMap defaultKeys()
@@ -481,16 +470,18 @@ void TestApplicationSettings::failedWritesAreLogged()
     if (blocked)
         QVERIFY(QDir().mkpath(home.settingsPath()));
 
-    g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
-    std::unique_ptr<ApplicationSettings> settings(new ApplicationSettings);
-    settings->setCity(QStringLiteral("Lyon"));
-    qInstallMessageHandler(previous);
+    std::unique_ptr<ApplicationSettings> settings;
+    QStringList logged;
+    {
+        const MessageRecorder recorder(MessageRecorder::only(QtWarningMsg));
+        settings.reset(new ApplicationSettings);
+        settings->setCity(QStringLiteral("Lyon"));
+        logged = recorder.lines();
+    }
 
     int warnings = 0;
-    for (const LoggedMessage &message : qAsConst(g_messages)) {
-        if (message.type == QtWarningMsg && message.category == QLatin1String("mainapp") &&
-            message.text.contains(home.settingsPath()))
+    for (const QString &line : qAsConst(logged)) {
+        if (line.startsWith(QLatin1String("mainapp ")) && line.contains(home.settingsPath()))
             ++warnings;
     }
     if (blocked)

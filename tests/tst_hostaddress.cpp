@@ -1,35 +1,14 @@
 #include "applicationinfo.h"
+#include "messagerecorder.h"
 
-#include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <memory>
+
 // Changes the interfaces of a network namespace of the test's own (see in-own-netns.sh).
-namespace
-{
-
-QMutex g_messagesLock;
-QStringList g_messages;
-
-void recordingHandler(QtMsgType p_type, const QMessageLogContext &p_context,
-                      const QString &p_message)
-{
-    if (p_type != QtInfoMsg)
-        return;
-    QMutexLocker locker(&g_messagesLock);
-    g_messages << QString::fromLatin1(p_context.category) + QLatin1Char(' ') + p_message;
-}
-
-QStringList infoMessages()
-{
-    QMutexLocker locker(&g_messagesLock);
-    return g_messages;
-}
-
-} // namespace
-
 class TestHostAddress : public QObject
 {
     Q_OBJECT
@@ -48,14 +27,10 @@ private slots:
         if (!ip({"link", "add", "kst0", "type", "dummy"}))
             QVERIFY(ip({"link", "add", "kst0", "type", "veth", "peer", "name", "kst1"}));
         QVERIFY(ip({"link", "set", "kst0", "up"}));
-        m_previous = qInstallMessageHandler(recordingHandler);
+        m_infoMessages.reset(new MessageRecorder(MessageRecorder::only(QtInfoMsg)));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_previous)
-            qInstallMessageHandler(m_previous);
-    }
+    void cleanupTestCase() { m_infoMessages.reset(); }
 
     void firstIPv4AddressOutsideLoopbackIsTaken()
     {
@@ -72,8 +47,8 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(info.hostAddress(), QStringLiteral("10.20.30.40"));
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(infoMessages().filter(QStringLiteral("10.20.30.40")).size(), 1);
-        QVERIFY(infoMessages()
+        QCOMPARE(m_infoMessages->lines().filter(QStringLiteral("10.20.30.40")).size(), 1);
+        QVERIFY(m_infoMessages->lines()
                     .filter(QStringLiteral("10.20.30.40"))
                     .constFirst()
                     .startsWith(QStringLiteral("mainapp ")));
@@ -84,7 +59,7 @@ private slots:
         QCOMPARE(changed.count(), 2);
         QCOMPARE(info.hostAddress(), QStringLiteral("10.20.30.41"));
         QCOMPARE(changed.count(), 2);
-        QCOMPARE(infoMessages().filter(QStringLiteral("10.20.30.41")).size(), 1);
+        QCOMPARE(m_infoMessages->lines().filter(QStringLiteral("10.20.30.41")).size(), 1);
 
         QVERIFY(ip({"addr", "del", "10.20.30.41/24", "dev", "kst0"}));
         QCOMPARE(info.hostAddress(), QString());
@@ -101,7 +76,7 @@ private:
     }
 
     QString m_ip;
-    QtMessageHandler m_previous = nullptr;
+    std::unique_ptr<MessageRecorder> m_infoMessages;
 };
 
 QTEST_MAIN(TestHostAddress)

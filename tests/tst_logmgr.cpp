@@ -1,33 +1,18 @@
 #include "logmgr.h"
+#include "messagerecorder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
 #include <thread>
 
 namespace
 {
-
-// Stands in for the handler installed before the log manager, and records what reaches it.
-QMutex g_forwardedLock;
-QStringList g_forwarded;
-
-void recordingHandler(QtMsgType, const QMessageLogContext &, const QString &p_message)
-{
-    QMutexLocker locker(&g_forwardedLock);
-    g_forwarded << p_message;
-}
-
-QStringList forwarded()
-{
-    QMutexLocker locker(&g_forwardedLock);
-    return g_forwarded;
-}
 
 QStringList logFiles(const QString &p_folder)
 {
@@ -60,14 +45,10 @@ class TestLogMgr : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QMutexLocker locker(&g_forwardedLock);
-        g_forwarded.clear();
-        m_testHandler = qInstallMessageHandler(recordingHandler);
-    }
+    // The recorder stands in for the handler installed before the log manager.
+    void init() { m_forwarded.emplace(); }
 
-    void cleanup() { qInstallMessageHandler(m_testHandler); }
+    void cleanup() { m_forwarded.reset(); }
 
     void linesCarryTimeCategoryAndMessage()
     {
@@ -105,9 +86,9 @@ private slots:
         QCOMPARE(lines.at(5), QString());
 
         // Every message also reached the handler installed before, and that handler is back.
-        QCOMPARE(forwarded(),
+        QCOMPARE(m_forwarded->texts(),
                  (QStringList{"shell message", "engine message", "two\nlines", "no category"}));
-        QVERIFY(qInstallMessageHandler(recordingHandler) == &recordingHandler);
+        QVERIFY(qInstallMessageHandler(MessageRecorder::handler()) == MessageRecorder::handler());
     }
 
     void purgeKeepsTheNewestTen_data()
@@ -227,7 +208,7 @@ private slots:
             }
         }
         QCOMPARE(seen.size(), 2 * perThread);
-        QCOMPARE(forwarded().size(), 2 * perThread);
+        QCOMPARE(m_forwarded->texts().size(), 2 * perThread);
     }
 
     // The folder cannot be created: writing a line makes the file layer report a file that is
@@ -283,7 +264,7 @@ private slots:
     }
 
 private:
-    QtMessageHandler m_testHandler = nullptr;
+    std::optional<MessageRecorder> m_forwarded;
 };
 
 QTEST_GUILESS_MAIN(TestLogMgr)

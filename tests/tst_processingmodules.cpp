@@ -1,12 +1,12 @@
 #include "calibrationprocessingmodule.h"
 #include "filterbankprocessingmodule.h"
 #include "iirfilter.h"
+#include "messagerecorder.h"
 #include "signalgen.h"
 #include "testaudioinput.h"
 
 #include <QtTest>
 
-#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -54,30 +54,12 @@ QVector<ProcessingResults> measure(const QVector<double> &p_signal, int p_rate,
     return records(spy);
 }
 
-// Counts the modules' warnings about refused sample rates, from any thread, while it exists.
-class RefusalCounter
+// Records the modules' warnings about refused sample rates, from any thread, while it exists;
+// every other message goes on to the handler installed before.
+bool isRefusal(QtMsgType p_type, const QString &p_text)
 {
-public:
-    RefusalCounter()
-    {
-        count = 0;
-        s_previous = qInstallMessageHandler(&RefusalCounter::handle);
-    }
-    ~RefusalCounter() { qInstallMessageHandler(s_previous); }
-
-    static inline std::atomic<int> count{0};
-
-private:
-    static void handle(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_text)
-    {
-        if (p_type == QtWarningMsg &&
-            p_text.startsWith("No weighting filters for a sample rate of"))
-            ++count;
-        else
-            s_previous(p_type, p_context, p_text);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
+    return p_type == QtWarningMsg && p_text.startsWith("No weighting filters for a sample rate of");
+}
 
 double energySum(const QVector<double> &p_levels)
 {
@@ -402,14 +384,14 @@ void TestProcessingModules::unsupportedRateIsNeverReportedAsWeighted()
     calibration.start();
 
     // One warning per module, not one per block.
-    RefusalCounter counter;
+    MessageRecorder refusals(isRefusal, MessageRecorder::ForwardOthers);
     for (int i = 0; i < 3; ++i) {
         rig.input.push(SignalGen::whiteNoise(48000));
         calibrationInput.push(SignalGen::whiteNoise(48000));
     }
     drain(&rig.module);
     drain(&calibration);
-    QCOMPARE(RefusalCounter::count.load(), 2);
+    QCOMPARE(refusals.texts().size(), 2);
     QCOMPARE(spy.size(), 0);
     QCOMPARE(calibrationSpy.size(), 0);
 

@@ -1,21 +1,14 @@
+#include "messagerecorder.h"
 #include "systemcommand.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 namespace
 {
-
-QMutex g_messagesLock;
-QStringList g_messages;
-
-void recordingHandler(QtMsgType, const QMessageLogContext &p_context, const QString &p_message)
-{
-    QMutexLocker locker(&g_messagesLock);
-    g_messages << QString::fromLatin1(p_context.category) + QLatin1Char(' ') + p_message;
-}
 
 // A stand-in program that records its arguments, one per line, next to itself.
 QString writeFake(const QString &p_folder, const QByteArray &p_body)
@@ -48,14 +41,9 @@ class TestSystemCommand : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QMutexLocker locker(&g_messagesLock);
-        g_messages.clear();
-        m_previous = qInstallMessageHandler(recordingHandler);
-    }
+    void init() { m_messages.emplace(); }
 
-    void cleanup() { qInstallMessageHandler(m_previous); }
+    void cleanup() { m_messages.reset(); }
 
     void argumentsReachTheProgramUntouched_data()
     {
@@ -116,11 +104,11 @@ private slots:
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.succeeded(), exitCode == 0 && finished);
 
-        QMutexLocker locker(&g_messagesLock);
-        QCOMPARE(g_messages.size(), 1);
+        const QStringList messages = m_messages->lines();
+        QCOMPARE(messages.size(), 1);
         const QString expected = QStringLiteral("mainapp ") + fake + QStringLiteral(" status ");
-        QVERIFY2(g_messages.first().startsWith(expected), qPrintable(g_messages.first()));
-        QVERIFY2(g_messages.first().contains(logged), qPrintable(g_messages.first()));
+        QVERIFY2(messages.first().startsWith(expected), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(logged), qPrintable(messages.first()));
     }
 
     void programThatCannotRun_data()
@@ -145,9 +133,9 @@ private slots:
         const SystemCommand::Result result = SystemCommand(program).run({"x"}, 5000);
         QVERIFY(!result.started);
         QVERIFY(!result.succeeded());
-        QMutexLocker locker(&g_messagesLock);
-        QCOMPARE(g_messages.size(), 1);
-        QVERIFY2(g_messages.first().contains(program), qPrintable(g_messages.first()));
+        const QStringList messages = m_messages->lines();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(program), qPrintable(messages.first()));
     }
 
     // The environment replaces the service manager's path; nothing here runs the real one.
@@ -175,7 +163,7 @@ private slots:
     }
 
 private:
-    QtMessageHandler m_previous = nullptr;
+    std::optional<MessageRecorder> m_messages;
 };
 
 QTEST_GUILESS_MAIN(TestSystemCommand)

@@ -1,37 +1,21 @@
 #include "applicationinfo.h"
 #include "applicationsettings.h"
+#include "messagerecorder.h"
 #include "serversettingsrepomodel.h"
 #include "settingsfixture.h"
 #include "updatemgr.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMutex>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 namespace
 {
-
-QMutex g_messagesLock;
-QStringList g_messages;
-
-void recordingHandler(QtMsgType, const QMessageLogContext &p_context, const QString &p_message)
-{
-    QMutexLocker locker(&g_messagesLock);
-    g_messages << QString::fromLatin1(p_context.category) + QLatin1Char(' ') + p_message;
-}
-
-int countMessages(const QString &p_start)
-{
-    QMutexLocker locker(&g_messagesLock);
-    int count = 0;
-    for (const QString &message : g_messages)
-        count += message.startsWith(p_start) ? 1 : 0;
-    return count;
-}
 
 bool writeFile(const QString &p_path, const QByteArray &p_content, bool p_executable = false)
 {
@@ -109,16 +93,9 @@ class TestUpdateMgr : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        {
-            QMutexLocker locker(&g_messagesLock);
-            g_messages.clear();
-        }
-        m_previous = qInstallMessageHandler(recordingHandler);
-    }
+    void init() { m_messages.emplace(); }
 
-    void cleanup() { qInstallMessageHandler(m_previous); }
+    void cleanup() { m_messages.reset(); }
 
     void networkXmlListsTheHttpsRepositoryOfEachServer()
     {
@@ -277,7 +254,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(tools.runs(), 0);
         QVERIFY(!QFile::exists(tools.path("network.xml")));
-        QCOMPARE(countMessages(QStringLiteral("mainapp Starting updater")), 0);
+        QCOMPARE(m_messages->count(QStringLiteral("mainapp Starting updater")), 0);
     }
 
     void toolAnswerBecomesMessageAndVersion_data()
@@ -355,7 +332,7 @@ private slots:
         QCOMPARE(availableSpy.count(), available ? 1 : 0);
         QCOMPARE(manager.updateMessage(), message);
         QCOMPARE(manager.updateVersion(), version);
-        QCOMPARE(countMessages(QStringLiteral("mainapp Starting updater")), launches);
+        QCOMPARE(m_messages->count(QStringLiteral("mainapp Starting updater")), launches);
         if (launches > 0) {
             QTRY_COMPARE(tools.updaterLaunches().size(), 1);
             QCOMPARE(tools.updaterLaunches().constFirst(),
@@ -380,7 +357,7 @@ private slots:
         manager.startUpdate();
 
         QCOMPARE(tools.runs(), 2);
-        QCOMPARE(countMessages(QStringLiteral("mainapp Starting updater")), 1);
+        QCOMPARE(m_messages->count(QStringLiteral("mainapp Starting updater")), 1);
         QTRY_COMPARE(tools.updaterLaunches().size(), 1);
     }
 
@@ -391,7 +368,7 @@ private slots:
         manager.setUpdateEnabled(true);
         manager.updateRepoModel()->setStringList({QStringLiteral("bad host")});
         manager.startUpdate();
-        QCOMPARE(countMessages(QStringLiteral("mainapp Starting updater")), 0);
+        QCOMPARE(m_messages->count(QStringLiteral("mainapp Starting updater")), 0);
 
         manager.updateRepoModel()->setStringList({QStringLiteral("good.example")});
         manager.startUpdate();
@@ -411,9 +388,9 @@ private slots:
                             QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
         manager.checkUpdates();
         QVERIFY(finished.wait(10000));
-        QCOMPARE(
-            countMessages(QStringLiteral("mainapp Update process error : repository unreachable")),
-            1);
+        QCOMPARE(m_messages->count(
+                     QStringLiteral("mainapp Update process error : repository unreachable")),
+                 1);
         QVERIFY(!manager.updateAvailable());
     }
 
@@ -431,8 +408,8 @@ private slots:
         // Whatever it wrote before it was stopped is not taken.
         QVERIFY(!manager.updateAvailable());
         QCOMPARE(manager.updateVersion(), QString());
-        QCOMPARE(countMessages(QStringLiteral("mainapp ") + tools.path("maintenancetool") +
-                               QStringLiteral(" did not end within 300 ms")),
+        QCOMPARE(m_messages->count(QStringLiteral("mainapp ") + tools.path("maintenancetool") +
+                                   QStringLiteral(" did not end within 300 ms")),
                  1);
     }
 
@@ -442,7 +419,7 @@ private slots:
         UpdateMgr manager(empty.path());
         manager.setUpdateEnabled(true);
         manager.checkUpdates();
-        QTRY_COMPARE(countMessages(QStringLiteral("mainapp Could not start")), 1);
+        QTRY_COMPARE(m_messages->count(QStringLiteral("mainapp Could not start")), 1);
         QVERIFY(!manager.updateAvailable());
         // The repository list is still written for whatever tool is there.
         QVERIFY(QFile::exists(empty.path() + QStringLiteral("/network.xml")));
@@ -494,7 +471,7 @@ private slots:
     }
 
 private:
-    QtMessageHandler m_previous = nullptr;
+    std::optional<MessageRecorder> m_messages;
 };
 
 QTEST_MAIN(TestUpdateMgr)
