@@ -1,5 +1,6 @@
 #include "applicationinfo.h"
 #include "messagerecorder.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -228,11 +229,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString fake = dir.filePath(QStringLiteral("systemctl"));
-        QFile file(fake);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(writeExecutable(
+            fake, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n"));
         qputenv("KESTRALUM_SYSTEMCTL", QFile::encodeName(fake));
 
         ApplicationInfo info;

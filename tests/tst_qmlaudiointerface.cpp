@@ -8,6 +8,7 @@
 #include "musiccalibrationfile.h"
 #include "qmlaudiointerface.h"
 #include "qmldeviceinfointerface.h"
+#include "testfiles.h"
 #include "virtualmic.h"
 
 #include <QDir>
@@ -836,14 +837,10 @@ private slots:
     {
         const QString log = QDir::home().absoluteFilePath("rsync-calls.txt");
         const QString fake = QDir::home().absoluteFilePath("fake-rsync.sh");
-        {
-            QFile script(fake);
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nsleep 1\nfor a in \"$@\"; do printf '%s|' \"$a\"; done >> \"" +
-                         QFile::encodeName(log) + "\"\necho >> \"" + QFile::encodeName(log) +
-                         "\"\n");
-        }
-        QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(writeExecutable(
+            fake, "#!/bin/sh\nsleep 1\nfor a in \"$@\"; do printf '%s|' \"$a\"; "
+                  "done >> \"" +
+                      QFile::encodeName(log) + "\"\necho >> \"" + QFile::encodeName(log) + "\"\n"));
         qputenv("KESTRALUM_RSYNC", QFile::encodeName(fake));
 
         QMLAudioInterface audio;

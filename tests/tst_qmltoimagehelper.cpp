@@ -1,10 +1,10 @@
+#include "documentfolder.h"
 #include "qmltoimagehelper.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Needs OpenGL from a real window system. Run under a private X server.
@@ -16,7 +16,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!hasWindowSystem())
             QSKIP("needs a window system (run through with-xvfb.sh)");
     }
 
@@ -91,14 +91,10 @@ private slots:
 private:
     QUrl document(const QString &p_name, const QByteArray &p_content)
     {
-        const QString path = m_dir.filePath(p_name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(p_content);
-        return QUrl::fromLocalFile(path);
+        return QUrl::fromLocalFile(m_dir.write(p_name, p_content));
     }
 
-    QTemporaryDir m_dir;
+    DocumentFolder m_dir;
 };
 
 QTEST_MAIN(TestQmlToImageHelper)

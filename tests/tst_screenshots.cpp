@@ -1,4 +1,5 @@
 #include "acquisitionmgr.h"
+#include "documentfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Needs a real window system: offscreen grabs are empty. Run under a private X server.
@@ -37,7 +37,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!hasWindowSystem())
             QSKIP("needs a window system (run through with-xvfb.sh)");
     }
 
@@ -57,14 +57,14 @@ private slots:
     void onlyTheFirstWindowOfTheFirstEngineIsSaved()
     {
         // Two windows side by side, red first, blue second.
-        const QString twoWindows = writeDocument(
+        const QString twoWindows = m_dir.write(
             QStringLiteral("main_two.qml"),
             "import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
             "Window { visible: true; x: 0; y: 0; width: 200; height: 150; color: \"#ff0000\"\n"
             "  property Window other: Window { visible: true; x: 300; y: 0; width: 120;\n"
             "                                  height: 90; color: \"#0000ff\" } }\n");
-        const QString green = writeDocument(QStringLiteral("main_green.qml"),
-                                            windowDocument("#00ff00", 100, 80, 600));
+        const QString green =
+            m_dir.write(QStringLiteral("main_green.qml"), windowDocument("#00ff00", 100, 80, 600));
 
         AcquisitionMgr manager;
         QQmlApplicationEngine engine;
@@ -116,17 +116,7 @@ private slots:
     }
 
 private:
-    QString writeDocument(const QString &p_name, const QByteArray &p_content)
-    {
-        const QString path = m_dir.filePath(p_name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        file.write(p_content);
-        return path;
-    }
-
-    QTemporaryDir m_dir;
+    DocumentFolder m_dir;
 };
 
 QTEST_MAIN(TestScreenshots)

@@ -1,5 +1,7 @@
 // Starts the real program as a separate process, with a home folder of its own, the offscreen
 // platform and a recording stand-in for the service manager.
+#include "testfiles.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
@@ -34,11 +36,7 @@ private slots:
         QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("runtime")));
         QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile fake(fakePath());
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write(fakeSystemctl);
-        fake.close();
-        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(writeExecutable(fakePath(), fakeSystemctl));
     }
 
     void cleanup()

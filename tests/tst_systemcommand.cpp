@@ -1,5 +1,6 @@
 #include "messagerecorder.h"
 #include "systemcommand.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,14 +15,10 @@ namespace
 QString writeFake(const QString &p_folder, const QByteArray &p_body)
 {
     const QString path = p_folder + QStringLiteral("/fake");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n" +
-               p_body);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    const bool written = writeExecutable(
+        path,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n" + p_body);
+    return written ? path : QString();
 }
 
 QStringList recordedArguments(const QString &p_fake)
@@ -125,9 +122,7 @@ private slots:
         QTemporaryDir tmp;
         if (program == QLatin1String("notexec")) {
             program = tmp.filePath(program);
-            QFile file(program);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("#!/bin/sh\nexit 0\n");
+            QVERIFY(writeFile(program, "#!/bin/sh\nexit 0\n"));
         }
 
         const SystemCommand::Result result = SystemCommand(program).run({"x"}, 5000);

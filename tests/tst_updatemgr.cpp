@@ -3,6 +3,7 @@
 #include "messagerecorder.h"
 #include "serversettingsrepomodel.h"
 #include "settingsfixture.h"
+#include "testfiles.h"
 #include "updatemgr.h"
 
 #include <QElapsedTimer>
@@ -16,18 +17,6 @@
 
 namespace
 {
-
-bool writeFile(const QString &p_path, const QByteArray &p_content, bool p_executable = false)
-{
-    QFile file(p_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(p_content);
-    file.close();
-    if (p_executable)
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return true;
-}
 
 QByteArray readFile(const QString &p_path)
 {
@@ -44,23 +33,21 @@ public:
     FakeTools()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(writeFile(path("maintenancetool"),
-                          "#!/bin/sh\n"
-                          "dir=$(dirname \"$0\")\n"
-                          "echo run >> \"$dir/runs\"\n"
-                          "printf '%s\\n' \"$@\" > \"$dir/check.args\"\n"
-                          "cat > \"$dir/stdin\"\n"
-                          "cat \"$dir/answer.xml\" 2>/dev/null\n"
-                          "[ -f \"$dir/stderr.txt\" ] && cat \"$dir/stderr.txt\" >&2\n"
-                          "[ -f \"$dir/hang\" ] && exec sleep 30\n"
-                          "exit 0\n",
-                          true));
-        QVERIFY(writeFile(path("updater"),
-                          "#!/bin/sh\n"
-                          "dir=$(dirname \"$0\")\n"
-                          "printf '%s\\n' \"$@\" > \"$dir/updater.args.tmp.$$\"\n"
-                          "mv \"$dir/updater.args.tmp.$$\" \"$dir/updater.args.$$\"\n",
-                          true));
+        QVERIFY(writeExecutable(path("maintenancetool"),
+                                "#!/bin/sh\n"
+                                "dir=$(dirname \"$0\")\n"
+                                "echo run >> \"$dir/runs\"\n"
+                                "printf '%s\\n' \"$@\" > \"$dir/check.args\"\n"
+                                "cat > \"$dir/stdin\"\n"
+                                "cat \"$dir/answer.xml\" 2>/dev/null\n"
+                                "[ -f \"$dir/stderr.txt\" ] && cat \"$dir/stderr.txt\" >&2\n"
+                                "[ -f \"$dir/hang\" ] && exec sleep 30\n"
+                                "exit 0\n"));
+        QVERIFY(writeExecutable(path("updater"),
+                                "#!/bin/sh\n"
+                                "dir=$(dirname \"$0\")\n"
+                                "printf '%s\\n' \"$@\" > \"$dir/updater.args.tmp.$$\"\n"
+                                "mv \"$dir/updater.args.tmp.$$\" \"$dir/updater.args.$$\"\n"));
     }
 
     QString dir() const { return m_dir.path(); }
