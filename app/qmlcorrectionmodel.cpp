@@ -7,7 +7,7 @@ QMLCorrectionModel::QMLCorrectionModel(QObject *p_parent) : QAbstractTableModel(
 // A table: cells have no children (views would otherwise descend into every cell).
 int QMLCorrectionModel::rowCount(const QModelIndex &p_parent) const
 {
-    return p_parent.isValid() ? 0 : m_rows.size() / m_decimation;
+    return p_parent.isValid() ? 0 : m_rows.rowCount();
 }
 
 int QMLCorrectionModel::columnCount(const QModelIndex &p_parent) const
@@ -24,11 +24,11 @@ QVariant QMLCorrectionModel::data(const QModelIndex &p_index, int p_role) const
     const int row = p_index.row();
     switch (p_index.column()) {
     case 0:
-        return m_rows.at(row * m_decimation).index;
+        return m_rows.first(row).index;
     case 1:
-        return bucketMaximum(row, &CorrectionValues::lAeq);
+        return m_rows.maximum(row, &CorrectionValues::lAeq);
     case 2:
-        return bucketMaximum(row, &CorrectionValues::lCeq);
+        return m_rows.maximum(row, &CorrectionValues::lCeq);
     default:
         return QVariant();
     }
@@ -36,30 +36,30 @@ QVariant QMLCorrectionModel::data(const QModelIndex &p_index, int p_role) const
 
 int QMLCorrectionModel::xMin() const
 {
-    return m_rows.isEmpty() ? 0 : m_rows.first().index;
+    return m_rows.records().isEmpty() ? 0 : m_rows.records().first().index;
 }
 
 int QMLCorrectionModel::xMax() const
 {
-    return m_rows.isEmpty() ? 0 : m_rows.last().index;
+    return m_rows.records().isEmpty() ? 0 : m_rows.records().last().index;
 }
 
 void QMLCorrectionModel::appendRows(const QVector<double> &p_dBAs, const QVector<double> &p_dBCs)
 {
-    if (m_rows.size() / m_decimation > m_maxRows) {
+    if (m_rows.isOverfull()) {
         beginResetModel();
-        ++m_decimation;
+        m_rows.widen();
         endResetModel();
     }
 
     const int count = std::min(p_dBAs.size(), p_dBCs.size());
     // Only the rows that the new records complete are announced.
     const int oldRows = rowCount();
-    const int newRows = (m_rows.size() + count) / m_decimation;
+    const int newRows = m_rows.rowCountAfter(count);
     if (newRows > oldRows)
         beginInsertRows(QModelIndex(), oldRows, newRows - 1);
     for (int i = 0; i < count; ++i)
-        m_rows.append(CorrectionValues{m_rows.size(), p_dBAs.at(i), p_dBCs.at(i)});
+        m_rows.append(CorrectionValues{m_rows.records().size(), p_dBAs.at(i), p_dBCs.at(i)});
     if (newRows > oldRows)
         endInsertRows();
 
@@ -73,17 +73,4 @@ void QMLCorrectionModel::clear()
     endResetModel();
     emit xMinChanged();
     emit xMaxChanged();
-}
-
-double QMLCorrectionModel::bucketMaximum(int p_row, double CorrectionValues::*p_field) const
-{
-    const int first = p_row * m_decimation;
-    const int end = qMin(first + m_decimation, m_rows.size());
-    double maximum = m_rows.at(first).*p_field;
-    for (int i = first + 1; i < end; ++i) {
-        const double value = m_rows.at(i).*p_field;
-        if (value > maximum)
-            maximum = value;
-    }
-    return maximum;
 }

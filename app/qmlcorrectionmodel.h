@@ -1,8 +1,9 @@
 #ifndef QMLCORRECTIONMODEL_H
 #define QMLCORRECTIONMODEL_H
 
+#include "decimatedrows.h"
+
 #include <QAbstractTableModel>
-#include <QList>
 #include <QVector>
 
 // One record of a room calibration series: one dBA/dBC pair a second.
@@ -45,11 +46,7 @@ signals:
     void xMaxChanged();
 
 private:
-    double bucketMaximum(int p_row, double CorrectionValues::*p_field) const;
-
-    QList<CorrectionValues> m_rows;
-    int m_maxRows = 600;
-    int m_decimation = 1;
+    DecimatedRows<CorrectionValues> m_rows{600};
 };
 
 #endif // QMLCORRECTIONMODEL_H

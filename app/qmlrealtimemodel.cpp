@@ -5,7 +5,7 @@ QMLRealTimeModel::QMLRealTimeModel(QObject *p_parent) : QAbstractTableModel(p_pa
 // A table: cells have no children (views would otherwise descend into every cell).
 int QMLRealTimeModel::rowCount(const QModelIndex &p_parent) const
 {
-    return p_parent.isValid() ? 0 : m_rows.size() / m_decimation;
+    return p_parent.isValid() ? 0 : m_rows.rowCount();
 }
 
 int QMLRealTimeModel::columnCount(const QModelIndex &p_parent) const
@@ -22,15 +22,15 @@ QVariant QMLRealTimeModel::data(const QModelIndex &p_index, int p_role) const
     const int row = p_index.row();
     switch (p_index.column()) {
     case 0:
-        return QVariant::fromValue<qlonglong>(m_rows.at(row * m_decimation).time);
+        return QVariant::fromValue<qlonglong>(m_rows.first(row).time);
     case 1:
-        return bucketMaximum(row, &MeasureValues::slowLAeq);
+        return m_rows.maximum(row, &MeasureValues::slowLAeq);
     case 2:
-        return bucketMaximum(row, &MeasureValues::slowLCeq);
+        return m_rows.maximum(row, &MeasureValues::slowLCeq);
     case 5:
-        return bucketMaximum(row, &MeasureValues::recordLAeq);
+        return m_rows.maximum(row, &MeasureValues::recordLAeq);
     case 6:
-        return bucketMaximum(row, &MeasureValues::recordLCeq);
+        return m_rows.maximum(row, &MeasureValues::recordLCeq);
     default:
         return QVariant();
     }
@@ -38,28 +38,28 @@ QVariant QMLRealTimeModel::data(const QModelIndex &p_index, int p_role) const
 
 int QMLRealTimeModel::xMin() const
 {
-    return m_rows.isEmpty() ? 0 : static_cast<int>(m_rows.first().time);
+    return m_rows.records().isEmpty() ? 0 : static_cast<int>(m_rows.records().first().time);
 }
 
 int QMLRealTimeModel::xMax() const
 {
-    return m_rows.isEmpty() ? 0 : static_cast<int>(m_rows.last().time);
+    return m_rows.records().isEmpty() ? 0 : static_cast<int>(m_rows.records().last().time);
 }
 
 void QMLRealTimeModel::appendData(qint64 p_time, double p_slowLAeq, double p_slowLCeq,
                                   double p_recordLAeq, double p_recordLCeq)
 {
-    if (m_rows.size() / m_decimation > m_maxRows) {
+    if (m_rows.isOverfull()) {
         beginResetModel();
-        ++m_decimation;
+        m_rows.widen();
         endResetModel();
     }
 
-    const bool wasEmpty = m_rows.isEmpty();
+    const bool wasEmpty = m_rows.records().isEmpty();
     // A row appears only when the record completes its bucket; announcing a row that does not
     // exist yet would make views and chart mappers read cells that are not there.
     const int oldRows = rowCount();
-    const int newRows = (m_rows.size() + 1) / m_decimation;
+    const int newRows = m_rows.rowCountAfter(1);
     if (newRows > oldRows)
         beginInsertRows(QModelIndex(), oldRows, newRows - 1);
     m_rows.append(MeasureValues{p_time, p_recordLAeq, p_recordLCeq, p_slowLAeq, p_slowLCeq});
@@ -78,17 +78,4 @@ void QMLRealTimeModel::clear()
     endResetModel();
     emit xMinChanged();
     emit xMaxChanged();
-}
-
-double QMLRealTimeModel::bucketMaximum(int p_row, double MeasureValues::*p_field) const
-{
-    const int first = p_row * m_decimation;
-    const int end = qMin(first + m_decimation, m_rows.size());
-    double maximum = m_rows.at(first).*p_field;
-    for (int i = first + 1; i < end; ++i) {
-        const double value = m_rows.at(i).*p_field;
-        if (value > maximum)
-            maximum = value;
-    }
-    return maximum;
 }

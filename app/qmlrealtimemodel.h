@@ -1,8 +1,9 @@
 #ifndef QMLREALTIMEMODEL_H
 #define QMLREALTIMEMODEL_H
 
+#include "decimatedrows.h"
+
 #include <QAbstractTableModel>
-#include <QList>
 
 // One record of the level history: the levels of one result, one a minute.
 struct MeasureValues {
@@ -48,11 +49,7 @@ signals:
     void xMaxChanged();
 
 private:
-    double bucketMaximum(int p_row, double MeasureValues::*p_field) const;
-
-    QList<MeasureValues> m_rows;
-    int m_maxRows = 600;
-    int m_decimation = 1;
+    DecimatedRows<MeasureValues> m_rows{600};
 };
 
 #endif // QMLREALTIMEMODEL_H
