@@ -140,6 +140,12 @@ private slots:
 private:
     QString path(const QString &p_name) const { return m_dir.absoluteFilePath(p_name); }
     void setAge(const QString &p_name, int p_secondsAgo);
+    // Writes a file of the folder and dates it p_secondsAgo in the past.
+    void writeAged(const QString &p_name, const QByteArray &p_bytes, int p_secondsAgo)
+    {
+        writeAll(path(p_name), p_bytes);
+        setAge(p_name, p_secondsAgo);
+    }
 
     QDir m_dir;
 };
@@ -594,8 +600,7 @@ void TestMusicCalibrationFile::loadLastPrunesAndSelects()
         {"other.txt", calibration("Etb", "R1", "MIC", true), 500, true},
     };
     for (const Fixture &f : fixtures) {
-        writeAll(path(f.name), f.content);
-        setAge(f.name, f.age);
+        writeAged(f.name, f.content, f.age);
     }
 
     MusicCalibrationFile file;
@@ -622,10 +627,8 @@ void TestMusicCalibrationFile::loadLastPrunesAndSelects()
 void TestMusicCalibrationFile::loadLastKeepsRoomsWhoseTextsRunTogether()
 {
     // Run together, both would read "ABCMIC".
-    writeAll(path("musiccalibration_2024_02_01_10_00_00.txt"), calibration("AB", "C", "MIC", true));
-    setAge("musiccalibration_2024_02_01_10_00_00.txt", 10);
-    writeAll(path("musiccalibration_2024_02_02_10_00_00.txt"), calibration("A", "BC", "MIC", true));
-    setAge("musiccalibration_2024_02_02_10_00_00.txt", 20);
+    writeAged("musiccalibration_2024_02_01_10_00_00.txt", calibration("AB", "C", "MIC", true), 10);
+    writeAged("musiccalibration_2024_02_02_10_00_00.txt", calibration("A", "BC", "MIC", true), 20);
 
     MusicCalibrationFile file;
     QString identifier, establishment, location = "BC";
@@ -638,10 +641,8 @@ void TestMusicCalibrationFile::loadLastKeepsRoomsWhoseTextsRunTogether()
 
 void TestMusicCalibrationFile::loadLastWithUnknownLocation()
 {
-    writeAll(path("musiccalibration_2024_03_01_10_00_00.txt"), calibration("E", "R2", "I", true));
-    setAge("musiccalibration_2024_03_01_10_00_00.txt", 10);
-    writeAll(path("musiccalibration_2024_03_02_10_00_00.txt"), calibration("E", "R2", "I", true));
-    setAge("musiccalibration_2024_03_02_10_00_00.txt", 20);
+    writeAged("musiccalibration_2024_03_01_10_00_00.txt", calibration("E", "R2", "I", true), 10);
+    writeAged("musiccalibration_2024_03_02_10_00_00.txt", calibration("E", "R2", "I", true), 20);
 
     MusicCalibrationFile file;
     QString identifier = "unchanged", establishment, location = "Nowhere";

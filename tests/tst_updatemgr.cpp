@@ -18,6 +18,15 @@
 namespace
 {
 
+// Runs an update check and waits until the maintenance tool has ended.
+bool checkToTheEnd(UpdateMgr &p_manager)
+{
+    QSignalSpy finished(p_manager.findChild<QProcess *>(),
+                        QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    p_manager.checkUpdates();
+    return finished.wait(10000);
+}
+
 QByteArray readFile(const QString &p_path)
 {
     QFile file(p_path);
@@ -309,10 +318,7 @@ private slots:
         UpdateMgr manager(tools.dir());
         manager.setUpdateEnabled(true);
         QSignalSpy availableSpy(&manager, &UpdateMgr::updateAvailableChanged);
-        QSignalSpy finished(manager.findChild<QProcess *>(),
-                            QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-        manager.checkUpdates();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(checkToTheEnd(manager));
         QCOMPARE(readFile(tools.path("check.args")), QByteArray("--checkupdates\n"));
 
         QCOMPARE(manager.updateAvailable(), available);
@@ -335,12 +341,8 @@ private slots:
                      "<update name=\"Fonts\" version=\"3\" size=\"5\"/></updates>");
         UpdateMgr manager(tools.dir());
         manager.setUpdateEnabled(true);
-        QSignalSpy finished(manager.findChild<QProcess *>(),
-                            QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-        manager.checkUpdates();
-        QVERIFY(finished.wait(10000));
-        manager.checkUpdates();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(checkToTheEnd(manager));
+        QVERIFY(checkToTheEnd(manager));
         manager.startUpdate();
 
         QCOMPARE(tools.runs(), 2);
@@ -371,10 +373,7 @@ private slots:
         QVERIFY(writeFile(tools.path("stderr.txt"), "repository unreachable"));
         UpdateMgr manager(tools.dir());
         manager.setUpdateEnabled(true);
-        QSignalSpy finished(manager.findChild<QProcess *>(),
-                            QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-        manager.checkUpdates();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(checkToTheEnd(manager));
         QCOMPARE(m_messages->count(
                      QStringLiteral("mainapp Update process error : repository unreachable")),
                  1);
@@ -388,10 +387,7 @@ private slots:
         QVERIFY(writeFile(tools.path("hang"), ""));
         UpdateMgr manager(tools.dir(), 300);
         manager.setUpdateEnabled(true);
-        QSignalSpy finished(manager.findChild<QProcess *>(),
-                            QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-        manager.checkUpdates();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(checkToTheEnd(manager));
         // Whatever it wrote before it was stopped is not taken.
         QVERIFY(!manager.updateAvailable());
         QCOMPARE(manager.updateVersion(), QString());
