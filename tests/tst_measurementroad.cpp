@@ -66,9 +66,11 @@ void TestMeasurementRoad::sineReachesLevels()
 
     QVector<ProcessingResults> records;
     bool onMainThread = true;
-    connect(&module, &AbstractProcessingModule::processingResultsReady, this,
+    // Records still queued for this thread when the row ends go with this receiver.
+    QObject receiver;
+    connect(&module, &AbstractProcessingModule::processingResultsReady, &receiver,
             [&](ProcessingResults r) {
-                onMainThread = onMainThread && QThread::currentThread() == thread();
+                onMainThread = onMainThread && QThread::currentThread() == receiver.thread();
                 records.append(r);
             });
     module.start();
@@ -82,7 +84,12 @@ void TestMeasurementRoad::sineReachesLevels()
     const double expected = 10 * std::log10(0.125) + offset;
     for (int i = 1; i < records.size(); ++i) {
         const ProcessingResults &r = records[i];
-        QVERIFY(r.timestampMs >= records[i - 1].timestampMs);
+        QVERIFY2(r.timestampMs >= records[i - 1].timestampMs,
+                 qPrintable(QString("%1 then %2 (record %3 of %4)")
+                                .arg(records[i - 1].timestampMs)
+                                .arg(r.timestampMs)
+                                .arg(i)
+                                .arg(records.size())));
         QVERIFY2(std::abs(r.rawDbFs - 10 * std::log10(0.125)) < 0.05,
                  qPrintable(QString::number(r.rawDbFs)));
         QVERIFY2(std::abs(r.lzeq - expected) < 0.05, qPrintable(QString::number(r.lzeq)));
