@@ -56,26 +56,6 @@ void BiquadCascade::process(double *p_data, int p_count)
     }
 }
 
-double BiquadCascade::process(double p_sample)
-{
-    process(&p_sample, 1);
-    return p_sample;
-}
-
-void BiquadCascade::reset()
-{
-    m_w1.fill(0.0);
-    m_w2.fill(0.0);
-}
-
-std::complex<double> BiquadCascade::response(double p_omega) const
-{
-    std::complex<double> h = 1.0;
-    for (const SecondOrderSection &s : m_sections)
-        h *= s.response(p_omega);
-    return h;
-}
-
 void BiquadCascade::setState(int p_section, double p_w1, double p_w2)
 {
     m_w1[p_section] = p_w1;
@@ -220,11 +200,11 @@ void BiquadLanes::process(const QVector<BiquadCascade *> &p_cascades, const doub
             outs[l] = p_out[first + l].data();
         }
 
-        std::vector<unsigned char> hasB1(static_cast<size_t>(sections), 0);
+        m_hasB1.assign(static_cast<size_t>(sections), 0);
         for (int s = 0; s < sections; ++s)
             for (int l = 0; l < W; ++l)
-                hasB1[s] |= m_coefficients[s * 5 * W + W + l] != 0.0;
-        runLanes(p_in, p_count, sections, m_coefficients.data(), hasB1.data(), m_state.data(),
+                m_hasB1[s] |= m_coefficients[s * 5 * W + W + l] != 0.0;
+        runLanes(p_in, p_count, sections, m_coefficients.data(), m_hasB1.data(), m_state.data(),
                  m_buffer.data(), outs);
 
         for (int l = 0; l < lanes; ++l) {

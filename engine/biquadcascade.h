@@ -53,12 +53,9 @@ public:
 
     // Filters the block in place, section after section; the state carries over.
     void process(double *p_data, int p_count);
-    double process(double p_sample);
-    void reset();
 
     const QVector<SecondOrderSection> &sections() const { return m_sections; }
     int sectionCount() const { return m_sections.size(); }
-    std::complex<double> response(double p_omega) const;
 
     double stateW1(int p_section) const { return m_w1[p_section]; }
     double stateW2(int p_section) const { return m_w2[p_section]; }
@@ -87,6 +84,7 @@ private:
     std::vector<double> m_coefficients;
     std::vector<double> m_state;
     std::vector<double> m_buffer;
+    std::vector<unsigned char> m_hasB1;
 };
 
 #endif // BIQUADCASCADE_H

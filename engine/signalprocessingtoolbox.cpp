@@ -46,6 +46,15 @@ double energy(double p_dB)
     return std::pow(10.0, p_dB / 10.0);
 }
 
+// Sum of the energies of the dB values of the range.
+double energySum(const QVector<double> &p_data, const Range &p_range)
+{
+    double s = 0.0;
+    for (int i = p_range.first; i <= p_range.last; ++i)
+        s += energy(p_data[i]);
+    return s;
+}
+
 } // namespace
 
 QVector<frequencyBand> octaveBands(int bandFraction, int firstIndex, int lastIndex)
@@ -104,20 +113,13 @@ double meanSquare(QVector<double> p_data, int p_first, int p_last)
 
 double sumLog(QVector<double> p_data, int p_first, int p_last)
 {
-    const Range r = resolveRange(p_data.size(), p_first, p_last);
-    double s = 0.0;
-    for (int i = r.first; i <= r.last; ++i)
-        s += energy(p_data[i]);
-    return 10.0 * std::log10(s);
+    return 10.0 * std::log10(energySum(p_data, resolveRange(p_data.size(), p_first, p_last)));
 }
 
 double meanLog(QVector<double> p_data, int p_first, int p_last)
 {
     const Range r = resolveRange(p_data.size(), p_first, p_last);
-    double s = 0.0;
-    for (int i = r.first; i <= r.last; ++i)
-        s += energy(p_data[i]);
-    return 10.0 * std::log10(s / r.count());
+    return 10.0 * std::log10(energySum(p_data, r) / r.count());
 }
 
 QVector<double> meanLog(QVector<QVector<double>> p_rows, int p_first, int p_last)
@@ -297,6 +299,7 @@ octaveFilterBank::~octaveFilterBank()
 
 void octaveFilterBank::clear()
 {
+    m_cascades.clear();
     qDeleteAll(m_filters);
     m_filters.clear();
     // Every band filter runs at the input rate, so no low-pass filter is ever built.
@@ -308,18 +311,16 @@ void octaveFilterBank::init(int p_sampleRate, int p_bandFraction, int p_firstInd
     m_sampleRate = p_sampleRate;
     clear();
     m_bands = octaveBands(p_bandFraction, p_firstIndex, p_lastIndex);
-    for (const frequencyBand &band : qAsConst(m_bands))
+    for (const frequencyBand &band : qAsConst(m_bands)) {
         m_filters.append(new octaveFilter(band, p_sampleRate));
+        m_cascades.append(&m_filters.last()->m_filter);
+    }
 }
 
 void octaveFilterBank::processData(const QVector<double> &p_in, QVector<QVector<double>> &p_out)
 {
-    QVector<BiquadCascade *> cascades;
-    cascades.reserve(m_filters.size());
-    for (octaveFilter *f : qAsConst(m_filters))
-        cascades.append(&f->m_filter);
     FlushDenormalsGuard guard;
-    m_lanes.process(cascades, p_in.constData(), p_in.size(), p_out);
+    m_lanes.process(m_cascades, p_in.constData(), p_in.size(), p_out);
 }
 
 int octaveFilterBank::higherSubSamplingFactor() const

@@ -107,6 +107,7 @@ private:
     QMap<int, lowPassFilter *> m_lowPassFilters;
     QVector<octaveFilter *> m_filters;
     int m_sampleRate = 0;
+    QVector<BiquadCascade *> m_cascades; // the filters' cascades, in band order
     BiquadLanes m_lanes;
 };
 
