@@ -7,12 +7,10 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QNetworkInterface>
-#include <QProcess>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUuid>
@@ -164,23 +162,7 @@ void ApplicationInfo::handleMessage(const QString &p_message)
 
 void ApplicationInfo::reboot()
 {
-    const QString program = SystemCommand::systemctl().program();
-    const QStringList arguments{QStringLiteral("restart"), QStringLiteral("b2qt")};
-    const QString command = (QStringList{program} + arguments).join(QLatin1Char(' '));
-    if (!QDir::isAbsolutePath(program)) {
-        qCWarning(MainAppLogger).noquote()
-            << "Refused to run" << command << "(the program path is not absolute)";
-        return;
-    }
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (process.startDetached())
-        qCInfo(MainAppLogger).noquote() << "Started" << command;
-    else
-        qCWarning(MainAppLogger).noquote()
-            << "Could not start" << command << ":" << process.errorString();
+    SystemCommand::systemctl().startDetached({QStringLiteral("restart"), QStringLiteral("b2qt")});
 }
 
 void ApplicationInfo::onReady(QObject *p_object, const QUrl &p_url)

@@ -39,15 +39,39 @@ QString SystemCommand::programPath(const QString &p_name, const QString &p_defau
     return overridden.isEmpty() ? p_defaultPath : overridden;
 }
 
+bool SystemCommand::acceptable(const QString &p_command) const
+{
+    if (QDir::isAbsolutePath(m_program))
+        return true;
+    qCWarning(MainAppLogger).noquote()
+        << "Refused to run" << p_command << "(the program path is not absolute)";
+    return false;
+}
+
+bool SystemCommand::startDetached(const QStringList &p_arguments) const
+{
+    const QString command = describe(m_program, p_arguments);
+    if (!acceptable(command))
+        return false;
+    QProcess process;
+    process.setProgram(m_program);
+    process.setArguments(p_arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        qCWarning(MainAppLogger).noquote()
+            << "Could not start" << command << ":" << process.errorString();
+        return false;
+    }
+    qCInfo(MainAppLogger).noquote() << "Started" << command;
+    return true;
+}
+
 SystemCommand::Result SystemCommand::run(const QStringList &p_arguments, int p_timeoutMs) const
 {
     Result result;
     const QString command = describe(m_program, p_arguments);
-    if (!QDir::isAbsolutePath(m_program)) {
-        qCWarning(MainAppLogger).noquote()
-            << "Refused to run" << command << "(the program path is not absolute)";
+    if (!acceptable(command))
         return result;
-    }
 
     const QDeadlineTimer deadline(p_timeoutMs);
     QProcess process;

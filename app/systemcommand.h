@@ -33,8 +33,13 @@ public:
     // Runs the program and waits at most p_timeoutMs for it; a program still running then is
     // killed. A program path that is not absolute is refused (not started).
     Result run(const QStringList &p_arguments, int p_timeoutMs) const;
+    // Starts the program without waiting for it (it outlives this process if need be), its
+    // standard input closed. Returns whether it could be started; refuses a relative path.
+    bool startDetached(const QStringList &p_arguments) const;
 
 private:
+    // Logs and refuses a program path that is not absolute.
+    bool acceptable(const QString &p_command) const;
     static QString programPath(const QString &p_name, const QString &p_defaultPath);
 
     QString m_program;

@@ -2,6 +2,7 @@
 
 #include "applicationinfo.h"
 #include "logmgr.h"
+#include "systemcommand.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -268,18 +269,12 @@ void UpdateMgr::startUpdate()
         qCWarning(MainAppLogger) << "No valid update repository: the updater is not started";
         return;
     }
-    QProcess updater;
-    updater.setProgram(m_toolsDir + QStringLiteral("/updater"));
-    updater.setArguments({QStringLiteral("--copy"), QStringLiteral("--silentUpdate"),
-                          QStringLiteral("--verbose"), QStringLiteral("--addRepository"),
-                          repositoryList.join(QLatin1Char(','))});
-    updater.setStandardInputFile(QProcess::nullDevice());
+    const SystemCommand updater(m_toolsDir + QStringLiteral("/updater"));
+    const QStringList arguments{QStringLiteral("--copy"), QStringLiteral("--silentUpdate"),
+                                QStringLiteral("--verbose"), QStringLiteral("--addRepository"),
+                                repositoryList.join(QLatin1Char(','))};
     qCInfo(MainAppLogger, "Starting updater from %s with arguments %s",
-           qUtf8Printable(updater.program()),
-           qUtf8Printable(updater.arguments().join(QLatin1Char(' '))));
-    if (updater.startDetached())
+           qUtf8Printable(updater.program()), qUtf8Printable(arguments.join(QLatin1Char(' '))));
+    if (updater.startDetached(arguments))
         m_updaterStarted = true;
-    else
-        qCWarning(MainAppLogger).noquote()
-            << "Could not start" << updater.program() << ":" << updater.errorString();
 }
