@@ -92,9 +92,11 @@ public:
 
     explicit ApplicationSettings(QObject *p_parent = nullptr);
     ~ApplicationSettings() override;
-
     // The settings object itself, for callers that reach keys directly.
     QSettings *Settings() const { return m_settings; }
+    // Writes one key through to the file at once, with a warning when the file could not be
+    // written; emits nothing. For the other objects that keep keys in this file.
+    void writeValue(const QString &p_key, const QVariant &p_value);
 
     // The active limits (adult or child mode), read anew at each call.
     double maxDBAValue() const;
@@ -249,7 +251,6 @@ signals:
     void error(const QString &p_message);
 
 private:
-    void writeValue(const QString &p_key, const QVariant &p_value);
     void scanLogos();
     void writeAutostartEntry(bool p_value) const;
     static QString autostartFilePath();

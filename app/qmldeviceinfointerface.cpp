@@ -6,7 +6,6 @@
 
 #include <QAudioDeviceInfo>
 #include <QQmlEngine>
-#include <QSettings>
 
 #include <cmath>
 #include <utility>
@@ -135,11 +134,10 @@ void QMLDeviceInfoInterface::refreshDeviceList()
     } else {
         m_currentDevice = new QMLDeviceInfo(m_devices.first());
         const QAudioFormat format = m_currentDevice->preferredFormat();
-        QSettings *settings = ApplicationSettings::instance()->Settings();
-        settings->setValue(QStringLiteral("General/InputDeviceId"), m_currentDevice->deviceId());
-        settings->setValue(QStringLiteral("General/InputDeviceSampleRate"), format.sampleRate());
-        settings->setValue(QStringLiteral("General/InputDeviceSampleSize"), format.sampleSize());
-        settings->sync();
+        ApplicationSettings *settings = ApplicationSettings::instance();
+        settings->writeValue(QStringLiteral("General/InputDeviceId"), m_currentDevice->deviceId());
+        settings->writeValue(QStringLiteral("General/InputDeviceSampleRate"), format.sampleRate());
+        settings->writeValue(QStringLiteral("General/InputDeviceSampleSize"), format.sampleSize());
     }
     // The QML moves to the new object before the old one goes.
     emit currentDeviceChanged();

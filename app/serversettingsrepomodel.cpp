@@ -74,8 +74,6 @@ void ServerSettingsRepoModel::removeServer(int p_index)
 void ServerSettingsRepoModel::readSettings()
 {
     QSettings *settings = ApplicationSettings::instance()->Settings();
-    if (!settings)
-        return;
     settings->beginGroup(settingsGroup);
     const QStringList stored = settings->value(settingsKey).toStringList();
     settings->endGroup();
@@ -92,11 +90,6 @@ void ServerSettingsRepoModel::readSettings()
 
 void ServerSettingsRepoModel::writeSettings()
 {
-    QSettings *settings = ApplicationSettings::instance()->Settings();
-    if (!settings)
-        return;
-    settings->beginGroup(settingsGroup);
-    settings->setValue(settingsKey, stringList());
-    settings->endGroup();
-    settings->sync();
+    ApplicationSettings::instance()->writeValue(settingsGroup + QLatin1Char('/') + settingsKey,
+                                                stringList());
 }
