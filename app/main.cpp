@@ -91,8 +91,7 @@ int main(int argc, char *argv[])
         return -1;
     }
 
-    LogMgr::instance()->init(dataDir().absolutePath() + QLatin1Char('/') +
-                                 QString::fromLatin1(applicationName) + QStringLiteral("/logs"),
+    LogMgr::instance()->init(applicationDataPath() + QStringLiteral("/logs"),
                              QStringLiteral("log"));
 
     for (const char *face : {"Black", "Regular", "Bold", "Thin", "Medium"})

@@ -1,5 +1,6 @@
 #include "datadir.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 QDir dataDir()
@@ -8,4 +9,9 @@ QDir dataDir()
     if (customer.exists())
         return customer;
     return QDir(QStandardPaths::standardLocations(QStandardPaths::HomeLocation).value(0));
+}
+
+QString applicationDataPath()
+{
+    return dataDir().absolutePath() + QLatin1Char('/') + QCoreApplication::applicationName();
 }

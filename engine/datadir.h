@@ -7,4 +7,7 @@
 // home folder elsewhere. Evaluated anew on every call.
 QDir dataDir();
 
+// The application's own folder inside the data folder (named after the application).
+QString applicationDataPath();
+
 #endif // DATADIR_H
