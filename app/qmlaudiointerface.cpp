@@ -1,5 +1,7 @@
 #include "qmlaudiointerface.h"
 
+#include "musiccalibrationfile.h"
+
 #include "applicationsettings.h"
 #include "concertschedule.h"
 #include "datadir.h"
@@ -7,6 +9,7 @@
 #include "deviceaudioinput.h"
 #include "filterbankprocessingmodule.h"
 #include "logmgr.h"
+#include "musiccalibrationfile.h"
 #include "qmlcorrectionmodel.h"
 #include "qmldeviceinfointerface.h"
 #include "qmlrealtimemodel.h"
@@ -15,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 #include <QStorageInfo>
 #include <QThread>
 
@@ -23,16 +25,6 @@ using State = MusicLevelProcessingModule::State;
 
 namespace
 {
-
-QVariant setting(const char *p_key)
-{
-    return ApplicationSettings::instance()->Settings()->value(QLatin1String(p_key));
-}
-
-QString applicationFolder()
-{
-    return dataDir().absolutePath() + QLatin1Char('/') + QCoreApplication::applicationName();
-}
 
 // Whether a file system is mounted exactly at the path.
 bool isMountPoint(const QString &p_path)
@@ -58,7 +50,6 @@ QMLAudioInterface::QMLAudioInterface(QObject *parent)
 QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock, QObject *parent)
     : QObject(parent), m_clock(p_clock), m_aboveTrigger(p_clock), m_belowTrigger(p_clock)
 {
-    qRegisterMetaType<ProcessingResults>("ProcessingResults");
     registerEngineMetaTypes();
     DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
     ApplicationSettings *settings = ApplicationSettings::instance();
@@ -183,8 +174,6 @@ void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
         if (!started) {
             m_audioMeasuring = false;
             setRecordMode(Undefined);
-            // After the mode change, whose own state change clears the flag.
-            m_startFailed = true;
         }
     } else {
         m_elapsedTick.stop();
@@ -201,10 +190,11 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
     m_audioRecording = p_audioRecording;
 
     DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
-    recorder->m_maxDbA = ApplicationSettings::instance()->maxDBAValue();
-    recorder->m_maxDbC = ApplicationSettings::instance()->maxDBCValue();
-    recorder->setIntegrationTimes(setting("General/RecordIntegrationTime").toInt(),
-                                  setting("General/SlowIntegrationTime").toInt());
+    const ApplicationSettings *settings = ApplicationSettings::instance();
+    recorder->m_maxDbA = settings->maxDBAValue();
+    recorder->m_maxDbC = settings->maxDBCValue();
+    recorder->setIntegrationTimes(settings->recordIntegrationTime(),
+                                  settings->slowIntegrationTime());
     if (p_audioRecording) {
         // Measurement files always go below the data directory, never below the working one.
         recorder->m_dataDir = dataDir();
@@ -252,10 +242,9 @@ void QMLAudioInterface::setRecordState(MusicLevelProcessingModule::State p_recor
     const bool wantsCapture = p_recordState == MusicLevelProcessingModule::RoomCalibration ||
                               p_recordState == MusicLevelProcessingModule::ConsoleCalibration ||
                               p_recordState == MusicLevelProcessingModule::Measurement;
-    m_startFailed = false;
     setAudioMeasuring(wantsCapture);
-    const bool startFailed = m_startFailed;
-    m_startFailed = false;
+    // A capture that was asked for and is not running failed to start.
+    const bool startFailed = wantsCapture && !m_audioMeasuring;
 
     bool measurementRefused = false;
     if (!startFailed) {
@@ -285,7 +274,7 @@ void QMLAudioInterface::setRecordState(MusicLevelProcessingModule::State p_recor
                 emit correctionsChanged();
                 m_musicLevel->startRoomCalibration(
                     QMLDeviceInfoInterface::instance()->currentDevice()->deviceId(),
-                    setting("General/Establishment").toString(), settings->currentRoom());
+                    settings->establishment(), settings->currentRoom());
             }
             break;
         case MusicLevelProcessingModule::RoomCalibrationPaused:
@@ -318,13 +307,11 @@ void QMLAudioInterface::setRecordState(MusicLevelProcessingModule::State p_recor
         case MusicLevelProcessingModule::Measurement: {
             QString refusal;
             if (recorder->m_correctionDateTime.isValid()) {
-                m_musicLevel->setFastAverageDuration(
-                    setting("General/FastIntegrationTime").toInt());
+                m_musicLevel->setFastAverageDuration(settings->fastIntegrationTime());
                 const QMetaObject::Connection watch =
                     connect(m_musicLevel, &MusicLevelProcessingModule::error, this,
                             [&refusal](QString p_error) { refusal = p_error; });
-                m_musicLevel->startMeasurement(setting("General/Establishment").toString(),
-                                               settings->currentRoom());
+                m_musicLevel->startMeasurement(settings->establishment(), settings->currentRoom());
                 disconnect(watch);
             }
             if (m_musicLevel->state() != MusicLevelProcessingModule::Measurement) {
@@ -369,17 +356,14 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
         emit recordModeChanged();
         break;
     case Concert:
-        if (setting("ConcertMode/TimerEnabled").toBool()) {
+        if (ApplicationSettings::instance()->recordTimerEnabled()) {
             armConcertTimers();
             emit recordModeChanged();
             break;
         }
-        setRecordState(MusicLevelProcessingModule::Measurement);
+        onConcertStart();
         if (m_recordMode != p_mode)
             return; // the start failed and ended the mode
-        setAudioRecording(m_audioMeasuring &&
-                          m_recordState == MusicLevelProcessingModule::Measurement);
-        emit realTimeModelChanged();
         emit recordModeChanged();
         break;
     case Automatic:
@@ -398,8 +382,8 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
 
 void QMLAudioInterface::armConcertTimers()
 {
-    const QString start = setting("ConcertMode/TimerStartTime").toString();
-    const QString end = setting("ConcertMode/TimerEndTime").toString();
+    const QString start = ApplicationSettings::instance()->recordTimerStartTime();
+    const QString end = ApplicationSettings::instance()->recordTimerEndTime();
     const ConcertSchedule schedule = concertSchedule(m_clock->currentDateTime(), start, end);
     if (!schedule.valid) {
         qCWarning(MainAppLogger).noquote().nospace()
@@ -538,8 +522,9 @@ void QMLAudioInterface::clearLevel(double &p_value, int &p_index,
 void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
 {
     if (m_recordMode == Automatic) {
-        const int trigger = setting("ContinuousMode/TriggerValue").toInt();
-        const qint64 holdMs = qint64(setting("ContinuousMode/TriggerTime").toInt()) * 1000;
+        const int trigger = ApplicationSettings::instance()->continuousModeTriggerValue();
+        const qint64 holdMs =
+            qint64(ApplicationSettings::instance()->continuousModeTriggerTime()) * 1000;
         if (p_results.laeqFast > trigger) {
             m_belowTrigger.invalidate();
             if (!m_aboveTrigger.isValid())
@@ -651,10 +636,10 @@ QString QMLAudioInterface::screenshotDir() const
     const QDate today = m_clock->currentDateTime().date();
     // Never empty: the pages append a file name, which must not land at the file system root.
     // A folder that cannot be made makes the screenshot fail instead.
-    const QString path = applicationFolder() + QStringLiteral("/screenshots/%1/%2/%3")
-                                                   .arg(today.year())
-                                                   .arg(today.month())
-                                                   .arg(today.day());
+    const QString path = applicationDataPath() + QStringLiteral("/screenshots/%1/%2/%3")
+                                                     .arg(today.year())
+                                                     .arg(today.month())
+                                                     .arg(today.day());
     if (!QDir(path).exists() && !QDir().mkpath(path))
         qCWarning(MainAppLogger).noquote() << "Could not create the screenshot folder" << path;
     return path;
@@ -662,10 +647,7 @@ QString QMLAudioInterface::screenshotDir() const
 
 QString QMLAudioInterface::calDir() const
 {
-    const QString path = applicationFolder();
-    if (!QDir(path).exists())
-        QDir().mkpath(path);
-    return path;
+    return MusicCalibrationFile::calibrationDir().absolutePath();
 }
 
 // --- USB backup
@@ -682,7 +664,7 @@ void QMLAudioInterface::startBackup()
             << "Backup to the USB stick skipped:" << mount << "is not a mount point";
         return;
     }
-    const QStringList arguments{QStringLiteral("-az"), applicationFolder(),
+    const QStringList arguments{QStringLiteral("-az"), applicationDataPath(),
                                 QDir::home().absoluteFilePath(QCoreApplication::applicationName()),
                                 mount};
     // The copy may take long: it runs beside the GUI thread, which goes on capturing.

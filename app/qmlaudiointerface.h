@@ -153,26 +153,6 @@ signals:
     void recordStateChanged();
 
 private:
-    // A hold timer of the automatic trigger on the interface's clock.
-    class HoldTimer
-    {
-    public:
-        explicit HoldTimer(std::shared_ptr<const RecorderClock> p_clock) : m_clock(p_clock) {}
-        void start()
-        {
-            m_start = m_clock->monotonicMs();
-            m_valid = true;
-        }
-        void invalidate() { m_valid = false; }
-        bool isValid() const { return m_valid; }
-        qint64 elapsed() const { return m_valid ? m_clock->monotonicMs() - m_start : 0; }
-
-    private:
-        std::shared_ptr<const RecorderClock> m_clock;
-        qint64 m_start = 0;
-        bool m_valid = false;
-    };
-
     void onRoomChanged();
     void onConcertStart();
     void onConcertEnd();
@@ -219,12 +199,11 @@ private:
     QTimer m_elapsedTick;
     QTimer m_concertStartTimer;
     QTimer m_concertEndTimer;
-    HoldTimer m_aboveTrigger;
-    HoldTimer m_belowTrigger;
+    // The automatic trigger's hold times, on the interface's clock.
+    RecorderStopwatch m_aboveTrigger;
+    RecorderStopwatch m_belowTrigger;
     RecordMode m_recordMode = Undefined;
     MusicLevelProcessingModule::State m_recordState = MusicLevelProcessingModule::Undefined;
-    // Set by a start of the capture that failed, for the state change that asked for it.
-    bool m_startFailed = false;
     QPointer<QThread> m_backupThread;
 };
 
