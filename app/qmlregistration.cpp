@@ -1,5 +1,6 @@
 #include "qmlregistration.h"
 
+#include "abstractprocessingmodule.h"
 #include "acquisitionmgr.h"
 #include "applicationinfo.h"
 #include "applicationsettings.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QVector>
 #include <QtQml>
 
 namespace
@@ -30,7 +30,8 @@ const char *const moduleUri = "EngineAPI";
 
 void QmlRegistration::registerTypes()
 {
-    qRegisterMetaType<QVector<double>>("QVector<double>");
+    // The sample blocks (and the engine's records) cross threads as queued arguments.
+    registerEngineMetaTypes();
 
     // These two only lend their enumerators to the documents: an instance would be an engine
     // object that nothing drives (a second audio interface would even open the microphone).
