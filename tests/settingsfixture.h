@@ -8,6 +8,37 @@
 #include <QTest>
 #include <QVariantMap>
 
+#include "testfiles.h"
+
+// Where the program keeps its settings and its device store, below the current HOME.
+inline QString settingsPath()
+{
+    return QDir::homePath() + QStringLiteral("/KESTRALUM/KESTRALUM.ini");
+}
+
+inline QString storePath()
+{
+    return QDir::homePath() + QStringLiteral("/KST/lib.ini");
+}
+
+// What a restarted program would read from the INI file p_path (every key with its group, as
+// "group/key"), read through a copy in a temporary folder of its own: QSettings shares one cache
+// per file within a process, so reading the file itself could answer from memory instead of the
+// disk. Empty where the file cannot be copied.
+inline QVariantMap readSettingsOnDisk(const QString &p_path)
+{
+    QVariantMap values;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("on-disk.ini"));
+    if (!dir.isValid() || !QFile::copy(p_path, copy))
+        return values;
+    const QSettings settings(copy, QSettings::IniFormat);
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, settings.value(key));
+    return values;
+}
+
 // A home folder and a USB mount point of one test's own: HOME and KESTRALUM_USB_MOUNT point into a
 // fresh temporary folder for as long as the object lives, so that nothing touches the real home
 // or the real /media.
@@ -25,7 +56,7 @@ public:
     QString usbMount() const { return m_dir.path() + QStringLiteral("/usb"); }
     QString logoFolder() const { return usbMount() + QStringLiteral("/KESTRALUM/logos"); }
     QString settingsFolder() const { return m_dir.path() + QStringLiteral("/KESTRALUM"); }
-    QString settingsPath() const { return settingsFolder() + QStringLiteral("/KESTRALUM.ini"); }
+    QString settingsPath() const { return ::settingsPath(); }
     QString autostartPath() const
     {
         return m_dir.path() + QStringLiteral("/.config/autostart/kestralum.desktop");
@@ -38,31 +69,6 @@ public:
         QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(p_content);
-    }
-
-    // What the file on disk holds, read through a copy: QSettings shares one cache per file
-    // within a process, so reading the file itself could answer from memory.
-    QVariantMap readOnDisk(const QString &p_path) const
-    {
-        const QString copy = m_dir.path() + QStringLiteral("/disk-copy.ini");
-        QFile::remove(copy);
-        QVariantMap values;
-        if (!QFile::copy(p_path, copy))
-            return values;
-        {
-            QSettings settings(copy, QSettings::IniFormat);
-            const QStringList keys = settings.allKeys();
-            for (const QString &key : keys)
-                values.insert(key, settings.value(key));
-        }
-        QFile::remove(copy);
-        return values;
-    }
-
-    QByteArray fileContent(const QString &p_path) const
-    {
-        QFile file(p_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "advancedaudiodeviceinfo.h"
+#include "settingsfixture.h"
 #include "virtualmic.h"
 
 #include <QDir>
@@ -13,17 +14,10 @@ using VirtualMic::Device;
 
 namespace
 {
-QString storePath()
-{
-    return QDir::homePath() + "/KST/lib.ini";
-}
-
-// A fresh reader of the file on disk, to see what a restarted program would see.
+// What a restarted program would read from the store.
 QVariant storedOnDisk(const QString &p_group, const QString &p_key)
 {
-    QSettings settings(storePath(), QSettings::IniFormat);
-    settings.beginGroup(p_group);
-    return settings.value(p_key);
+    return readSettingsOnDisk(storePath()).value(p_group + QLatin1Char('/') + p_key);
 }
 
 Device makeDevice(const QString &p_name, const QList<int> &p_rates = {44100, 48000},

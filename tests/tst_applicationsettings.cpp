@@ -73,7 +73,7 @@ void TestApplicationSettings::firstStartWritesExactlyTheDefaults()
     ApplicationSettings settings;
 
     QVERIFY(QFileInfo(home.settingsFolder()).isDir());
-    const QVariantMap disk = home.readOnDisk(home.settingsPath());
+    const QVariantMap disk = readSettingsOnDisk(home.settingsPath());
     const QVariantMap expected = defaultKeys();
     QCOMPARE(expected.size(), 23);
     QCOMPARE(disk.keys(), expected.keys());
@@ -81,7 +81,7 @@ void TestApplicationSettings::firstStartWritesExactlyTheDefaults()
         QVERIFY2(sameStoredValue(disk.value(it.key()), it.value()), qPrintable(it.key()));
 
     // The autostart entry is created along with the key that mirrors it.
-    const QByteArray entry = home.fileContent(home.autostartPath());
+    const QByteArray entry = readFile(home.autostartPath());
     QVERIFY(entry.contains("[Desktop Entry]"));
     QVERIFY(entry.contains("X-GNOME-Autostart-enabled=true"));
     QVERIFY(entry.contains("X-KDE-autostart-after=panel"));
@@ -105,7 +105,7 @@ void TestApplicationSettings::restartKeepsStoredValuesButTheFastIntegrationTime(
 
     ApplicationSettings settings;
 
-    const QVariantMap disk = home.readOnDisk(home.settingsPath());
+    const QVariantMap disk = readSettingsOnDisk(home.settingsPath());
     QVERIFY(sameStoredValue(disk.value("General/FastIntegrationTime"), 1.0));
     QVERIFY(sameStoredValue(disk.value("General/RecordIntegrationTime"), 30));
     QVERIFY(sameStoredValue(disk.value("General/RemoteModePort"), 9000));
@@ -247,8 +247,8 @@ void TestApplicationSettings::settersStoreReadBackAndSignal()
             QMetaObject::invokeMethod(&settings, setter.constData(),
                                       QGenericArgument(argument.typeName(), argument.constData())));
 
-    QVERIFY2(sameStoredValue(home.readOnDisk(home.settingsPath()).value(key), stored),
-             qPrintable(home.readOnDisk(home.settingsPath()).value(key).toString()));
+    QVERIFY2(sameStoredValue(readSettingsOnDisk(home.settingsPath()).value(key), stored),
+             qPrintable(readSettingsOnDisk(home.settingsPath()).value(key).toString()));
     const QVariant value = settings.property(property.constData());
     QCOMPARE(value.userType(), reads.userType());
     QCOMPARE(value, reads);
@@ -388,7 +388,7 @@ void TestApplicationSettings::absentKeysReadTheirAbsentValue()
     ApplicationSettings restarted;
     QCOMPARE(restarted.recordIntegrationTime(), 60);
     QVERIFY(sameStoredValue(
-        home.readOnDisk(home.settingsPath()).value("General/RecordIntegrationTime"), 60));
+        readSettingsOnDisk(home.settingsPath()).value("General/RecordIntegrationTime"), 60));
 }
 
 void TestApplicationSettings::activeLimitsFollowTheMode_data()
@@ -433,7 +433,7 @@ void TestApplicationSettings::resetWritesEveryDefaultAndEmptiesTheRooms()
     QSignalSpy logo(&settings, &ApplicationSettings::logoIndexChanged);
     settings.initSettings(true);
 
-    const QVariantMap disk = home.readOnDisk(home.settingsPath());
+    const QVariantMap disk = readSettingsOnDisk(home.settingsPath());
     const QVariantMap defaults = defaultKeys();
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
         QVERIFY2(sameStoredValue(disk.value(it.key()), it.value()), qPrintable(it.key()));

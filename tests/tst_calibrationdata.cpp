@@ -1,4 +1,6 @@
 #include "advancedaudiodeviceinfo.h"
+#include "settingsfixture.h"
+#include "testfiles.h"
 #include "virtualmic.h"
 
 #include <QDir>
@@ -19,27 +21,10 @@ Q_DECLARE_METATYPE(Response)
 
 namespace
 {
-QString storePath()
-{
-    return QDir::homePath() + "/KST/lib.ini";
-}
-
-// What a restarted program would read from the store: a reader of a copy of the file (readers of
-// the file itself share this process's cache).
+// What a restarted program would read from the store.
 QVariant storedOnDisk(const QString &p_group, const QString &p_key)
 {
-    const QString copy = QDir::homePath() + "/lib-copy.ini";
-    QFile::remove(copy);
-    if (!QFile::copy(storePath(), copy))
-        return {};
-    QVariant value;
-    {
-        QSettings settings(copy, QSettings::IniFormat);
-        settings.beginGroup(p_group);
-        value = settings.value(p_key);
-    }
-    QFile::remove(copy);
-    return value;
+    return readSettingsOnDisk(storePath()).value(p_group + QLatin1Char('/') + p_key);
 }
 
 QStringList responseEntries(const Response &p_response)
@@ -48,12 +33,6 @@ QStringList responseEntries(const Response &p_response)
     for (const auto &pair : p_response)
         entries << QStringLiteral("%1|%2").arg(pair.first).arg(pair.second);
     return entries;
-}
-
-bool writeFile(const QString &p_path, const QByteArray &p_content)
-{
-    QFile file(p_path);
-    return file.open(QIODevice::WriteOnly) && file.write(p_content) == p_content.size();
 }
 
 bool runOpenSsl(const QString &p_dir, const QStringList &p_arguments)

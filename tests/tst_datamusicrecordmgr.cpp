@@ -1,4 +1,5 @@
 #include "datamusicrecordmgr.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -80,22 +81,6 @@ MusicCorrectionResults calibration()
     c.calibrationName = QStringLiteral("musiccalibration_20260301093000");
     c.dateTime = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
     return c;
-}
-
-QByteArray readAll(const QString &p_path)
-{
-    QFile f(p_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeAll(const QString &p_path, const QByteArray &p_bytes)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(p_path).path()));
-    QFile f(p_path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(p_bytes), qint64(p_bytes.size()));
 }
 
 // The French text in the other notation: decimal points and commas between fields.
@@ -492,7 +477,7 @@ private slots:
         QVERIFY(!r->lAeqOverrunTime().isValid());
         r->onRecordTimerTimeout();
         r->stop();
-        QVERIFY(readAll(filesBelow(m_data->path()).value(0))
+        QVERIFY(readFile(filesBelow(m_data->path()).value(0), "<missing>")
                     .contains("LAeq,\n,Seuil,100\n"
                               "Depassement,Nombre,1\n"
                               ",Duree,\n"));
@@ -539,7 +524,7 @@ private slots:
         QCOMPARE(QDir::cleanPath(r->m_recordDir.absolutePath()), QFileInfo(path).absolutePath());
         // The header keeps the name as it was given.
         if (!event.isEmpty())
-            QVERIFY(readAll(path).contains("Concert," + event.toLatin1() + "\n"));
+            QVERIFY(readFile(path, "<missing>").contains("Concert," + event.toLatin1() + "\n"));
         // Past midnight the recording stays in its day's file.
         m_clock->advance(2000);
         feed(r);
@@ -561,11 +546,12 @@ private slots:
         // shortened by whole two-byte characters.
         QVERIFY(fileName.size() <= 255 - 7);
         QVERIFY(fileName.size() >= 255 - 7 - 1);
-        QVERIFY(readAll(files.at(0)).contains("Concert," + QByteArray(300, '\xe9') + "\n"));
+        QVERIFY(readFile(files.at(0), "<missing>")
+                    .contains("Concert," + QByteArray(300, '\xe9') + "\n"));
         QSignalSpy errors(r, &DataMusicRecordMgr::error);
         r->stop();
         QCOMPARE(errors.count(), 0);
-        QVERIFY(readAll(files.at(0)).contains("\nNbLignes,0\n"));
+        QVERIFY(readFile(files.at(0), "<missing>").contains("\nNbLignes,0\n"));
     }
 
     // --- files, byte for byte ---
@@ -607,7 +593,7 @@ private slots:
 
         const QString path =
             m_data->path() + "/KESTRALUM/events/2026/3/7/Gala/Measurements_20260307_Gala.txt";
-        QCOMPARE(readAll(path), expected);
+        QCOMPARE(readFile(path, "<missing>"), expected);
     }
 
     void recordingWithoutResult()
@@ -619,7 +605,7 @@ private slots:
         r->onRecordTimerTimeout();
         r->onRecordTimerTimeout();
         r->stop();
-        QCOMPARE(readAll(continuousFile()),
+        QCOMPARE(readFile(continuousFile(), "<missing>"),
                  NoCalibrationHeadC + EmptyBlockC + "\n" + NoCalibrationTailC);
     }
 
@@ -630,7 +616,7 @@ private slots:
         feed(r);
         r->onRecordTimerTimeout();
         r->stop();
-        const QByteArray afterFirst = readAll(continuousFile());
+        const QByteArray afterFirst = readFile(continuousFile(), "<missing>");
         QVERIFY(afterFirst.endsWith("104.00\n"));
 
         // Results between recordings are followed, but the next recording starts empty.
@@ -640,7 +626,7 @@ private slots:
         r->start();
         r->onRecordTimerTimeout();
         r->stop();
-        const QByteArray afterSecond = readAll(continuousFile());
+        const QByteArray afterSecond = readFile(continuousFile(), "<missing>");
         QVERIFY(afterSecond.endsWith("104.00\n"));
         QCOMPARE(afterSecond.count("\n20:00:00.000,"), 1);
         QVERIFY(afterSecond.startsWith(NoCalibrationHeadC + EmptyBlockC + "\nDate,07/03/2026"));
@@ -652,7 +638,7 @@ private slots:
         r->setIntegrationTimes(300, 600);
         r->start();
         r->stop();
-        const QByteArray content = readAll(continuousFile());
+        const QByteArray content = readFile(continuousFile(), "<missing>");
         QVERIFY(content.contains("TempsIntegration(min);10\n\nResultats\n"));
         QVERIFY(content.endsWith(
             "Heure;Depassement;LAeq5min;LAeq10min;LCeq5min;LCeq10min;Leq5min;;Leq5min(31Hz);"
@@ -674,7 +660,7 @@ private slots:
         const QString path =
             m_data->path() +
             "/KESTRALUM/events/2026/3/7/Resultats/Measurements_20260307_Resultats.txt";
-        const QByteArray content = readAll(path);
+        const QByteArray content = readFile(path, "<missing>");
         QVERIFY2(content.startsWith("Reglages\n"
                                     "Etablissement;Resultats\n"
                                     "Configuration;Caf\xe9 ?\n"
@@ -719,30 +705,31 @@ private slots:
         res.bandLzMedium = {-3.25, 1000};
         r->onMusicLevelResultsReady(res);
         r->onRecordTimerTimeout();
-        QVERIFY(readAll(continuousFile()).endsWith("\n" + line + "\n"));
+        QVERIFY(readFile(continuousFile(), "<missing>").endsWith("\n" + line + "\n"));
     }
 
     // --- damaged files and failures ---
 
     void emptyFileGetsItsHeader()
     {
-        writeAll(continuousFile(), QByteArray());
+        QVERIFY(writeFileMakingFolders(continuousFile(), QByteArray()));
         m_clock->now = QDateTime(QDate(2026, 3, 7), QTime(23, 59));
         DataMusicRecordMgr *r = make();
         r->start();
         r->stop();
-        QCOMPARE(readAll(continuousFile()),
+        QCOMPARE(readFile(continuousFile(), "<missing>"),
                  NoCalibrationHeadC + EmptyBlockC + "\n" + NoCalibrationTailC);
     }
 
     void missingLabelLineAndCutLine()
     {
         // What a power cut can leave: no label line, the last line cut short.
-        writeAll(continuousFile(), "Reglages\nEtablissement,X\n20:00:00.000,0,98.");
+        QVERIFY(writeFileMakingFolders(continuousFile(),
+                                       "Reglages\nEtablissement,X\n20:00:00.000,0,98."));
         DataMusicRecordMgr *r = make();
         r->start();
         r->stop();
-        QCOMPARE(readAll(continuousFile()),
+        QCOMPARE(readFile(continuousFile(), "<missing>"),
                  "Reglages\nEtablissement,X\n20:00:00.000,0,98.\n" + EmptyBlockC);
     }
 
@@ -756,11 +743,11 @@ private slots:
         r->stop();
         const QStringList before = filesBelow(m_data->path());
         QCOMPARE(before.size(), 1);
-        const QByteArray earlier = readAll(before.at(0));
+        const QByteArray earlier = readFile(before.at(0), "<missing>");
         const QDir previousRecordDir = r->m_recordDir;
 
         // A regular file stands where the continuous tree should be.
-        writeAll(m_data->path() + "/KESTRALUM/continuous", "not a folder");
+        QVERIFY(writeFileMakingFolders(m_data->path() + "/KESTRALUM/continuous", "not a folder"));
         QSignalSpy errors(r, &DataMusicRecordMgr::error);
         QTest::ignoreMessage(
             QtCriticalMsg, QRegularExpression("KESTRALUM/continuous/2026/3/7/.*cannot be created"));
@@ -775,7 +762,7 @@ private slots:
         QStringList expected = {before.at(0), m_data->path() + "/KESTRALUM/continuous"};
         expected.sort();
         QCOMPARE(filesBelow(m_data->path()), expected);
-        QCOMPARE(readAll(before.at(0)), earlier);
+        QCOMPARE(readFile(before.at(0), "<missing>"), earlier);
     }
 
     void unopenableFileIsReported()
@@ -800,7 +787,7 @@ private slots:
         r->start();
         feed(r);
         r->onRecordTimerTimeout();
-        const QByteArray before = readAll(continuousFile());
+        const QByteArray before = readFile(continuousFile(), "<missing>");
         QSignalSpy errors(r, &DataMusicRecordMgr::error);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("20260307.txt"));
 
@@ -817,7 +804,7 @@ private slots:
         std::signal(SIGXFSZ, previousHandler);
 
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(readAll(continuousFile()), before);
+        QCOMPARE(readFile(continuousFile(), "<missing>"), before);
         QCOMPARE(filesBelow(m_data->path()), QStringList{continuousFile()});
     }
 
@@ -829,7 +816,7 @@ private slots:
         m_clock->advance(60000);
         r->onRecordTimerTimeout();
         m_recorder.reset();
-        const QByteArray content = readAll(continuousFile());
+        const QByteArray content = readFile(continuousFile(), "<missing>");
         QVERIFY(content.contains("Resultats\nDate,07/03/2026\n\nDebut,20:00:00\nFin,20:00:00\n"));
         QVERIFY(content.contains("NbLignes,1\n"));
     }
@@ -845,11 +832,11 @@ private slots:
         QVERIFY(helper.waitForStarted());
         QString path;
         QTRY_VERIFY_WITH_TIMEOUT(!(path = filesBelow(data.path()).value(0)).isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(path).count('\n') > 60, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(path, "<missing>").count('\n') > 60, 10000);
         helper.kill(); // SIGKILL: nothing runs after it
         QVERIFY(helper.waitForFinished());
 
-        const QByteArray content = readAll(path);
+        const QByteArray content = readFile(path, "<missing>");
         QVERIFY(content.endsWith('\n'));
         const QByteArray columns = "Leq1min(8kHz),Leq1min(16kHz)\n";
         const int body = content.indexOf(columns) + columns.size();
@@ -879,7 +866,7 @@ private slots:
         recorder.onMusicLevelResultsReady(level(m_clock->now));
         recorder.onRecordTimerTimeout();
         recorder.stop();
-        const QByteArray after = readAll(path);
+        const QByteArray after = readFile(path, "<missing>");
         QVERIFY(after.contains("\nResultats\nDate,"));
         QVERIFY(after.contains(content.mid(content.indexOf("Correction\n"))));
         QVERIFY(after.endsWith("104.00\n"));
@@ -895,7 +882,7 @@ private slots:
         QVERIFY(helper.waitForFinished(20000));
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.exitCode(), 0);
-        const QByteArray content = readAll(filesBelow(data.path()).value(0));
+        const QByteArray content = readFile(filesBelow(data.path()).value(0), "<missing>");
         const QRegularExpression count("\nNbLignes,(\\d+)\n");
         const QRegularExpressionMatch match = count.match(QString::fromLatin1(content));
         QVERIFY(match.hasMatch());

@@ -1,5 +1,6 @@
 #include "applicationsettings.h"
 #include "qmldeviceinfointerface.h"
+#include "settingsfixture.h"
 #include "virtualmic.h"
 
 #include <QDir>
@@ -20,31 +21,10 @@ using VirtualMic::Device;
 
 namespace
 {
-// What a restarted program would read from an INI file (readers of the file itself share this
-// process's cache).
+// What a restarted program would read from an INI file.
 QVariant storedOnDisk(const QString &p_path, const QString &p_key)
 {
-    const QString copy = QDir::homePath() + "/disk-copy.ini";
-    QFile::remove(copy);
-    if (!QFile::copy(p_path, copy))
-        return {};
-    QVariant value;
-    {
-        QSettings settings(copy, QSettings::IniFormat);
-        value = settings.value(p_key);
-    }
-    QFile::remove(copy);
-    return value;
-}
-
-QString settingsPath()
-{
-    return QDir::homePath() + "/KESTRALUM/KESTRALUM.ini";
-}
-
-QString storePath()
-{
-    return QDir::homePath() + "/KST/lib.ini";
+    return readSettingsOnDisk(p_path).value(p_key);
 }
 
 Device device(const QString &p_name)

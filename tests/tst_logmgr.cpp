@@ -1,5 +1,6 @@
 #include "logmgr.h"
 #include "messagerecorder.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,21 +19,6 @@ QStringList logFiles(const QString &p_folder)
 {
     return QDir(p_folder).entryList(QStringList{QStringLiteral("log*.log")}, QDir::Files,
                                     QDir::Name);
-}
-
-QByteArray readAll(const QString &p_path)
-{
-    QFile file(p_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void touch(const QString &p_path, const QByteArray &p_content = QByteArray("old\n"))
-{
-    QFile file(p_path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(p_content);
 }
 
 const QRegularExpression
@@ -69,7 +55,7 @@ private slots:
                     .match(files.first())
                     .hasMatch());
         const QStringList lines =
-            QString::fromUtf8(readAll(folder + QLatin1Char('/') + files.first()))
+            QString::fromUtf8(readFile(folder + QLatin1Char('/') + files.first()))
                 .split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 6); // the two-line message adds one, the final "\n" another
         const QStringList expected{QStringLiteral("mainapp shell message"),
@@ -122,9 +108,9 @@ private slots:
         QFETCH(QStringList, survivors);
         QTemporaryDir tmp;
         for (const QString &name : existing)
-            touch(tmp.filePath(name));
-        touch(tmp.filePath(QStringLiteral("other.log")));
-        touch(tmp.filePath(QStringLiteral("log_notes.txt")));
+            QVERIFY(writeFile(tmp.filePath(name), "old\n"));
+        QVERIFY(writeFile(tmp.filePath(QStringLiteral("other.log")), "old\n"));
+        QVERIFY(writeFile(tmp.filePath(QStringLiteral("log_notes.txt")), "old\n"));
 
         LogMgr mgr;
         mgr.init(tmp.path(), QStringLiteral("log"));
@@ -160,7 +146,7 @@ private slots:
         QStringList found;
         int longest = 0;
         for (const QString &name : files) {
-            const QByteArray content = readAll(tmp.filePath(name));
+            const QByteArray content = readFile(tmp.filePath(name));
             if (name != files.last())
                 QVERIFY2(content.size() >= 50000, qPrintable(name));
             const QStringList lines = QString::fromUtf8(content).split('\n', Qt::SkipEmptyParts);
@@ -198,7 +184,7 @@ private slots:
         QSet<QString> seen;
         for (const QString &name : logFiles(tmp.path())) {
             const QStringList lines =
-                QString::fromUtf8(readAll(tmp.filePath(name))).split('\n', Qt::SkipEmptyParts);
+                QString::fromUtf8(readFile(tmp.filePath(name))).split('\n', Qt::SkipEmptyParts);
             for (const QString &line : lines) {
                 const auto match = lineFormat.match(line);
                 QVERIFY2(match.hasMatch(), qPrintable(line));
@@ -218,7 +204,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString notAFolder = tmp.filePath(QStringLiteral("logs"));
-        touch(notAFolder);
+        QVERIFY(writeFile(notAFolder, "old\n"));
 
         QProcess helper;
         helper.start(QStringLiteral(LOGMGR_HELPER), {QStringLiteral("write"), notAFolder});
@@ -233,7 +219,7 @@ private slots:
         QVERIFY2(err.contains(QStringLiteral("direct call")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("device not open")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("warning from helper")), qPrintable(err));
-        QCOMPARE(readAll(notAFolder), QByteArray("old\n"));
+        QCOMPARE(readFile(notAFolder), QByteArray("old\n"));
     }
 
     void fatalMessageIsWrittenBeforeTheEnd()
@@ -247,7 +233,7 @@ private slots:
 
         const QStringList files = logFiles(tmp.path());
         QCOMPARE(files.size(), 1);
-        const QString content = QString::fromUtf8(readAll(tmp.filePath(files.first())));
+        const QString content = QString::fromUtf8(readFile(tmp.filePath(files.first())));
         QVERIFY2(content.contains(QStringLiteral(" mainapp helper started\n")),
                  qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral(" default fatal from helper\n")),

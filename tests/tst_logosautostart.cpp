@@ -7,21 +7,6 @@
 namespace
 {
 
-void touch(const QString &p_path)
-{
-    QFile file(p_path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\x89PNG");
-}
-
-void writeFile(const QString &p_path, const QByteArray &p_content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(p_path).absolutePath()));
-    QFile file(p_path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(p_content);
-}
-
 QStringList sorted(QStringList p_list)
 {
     p_list.sort();
@@ -53,11 +38,11 @@ void TestLogosAutostart::logosListsThePlainFilesOfTheStick()
 {
     TempHome home;
     QVERIFY(QDir().mkpath(home.logoFolder() + "/sub"));
-    touch(home.logoFolder() + "/a.png");
-    touch(home.logoFolder() + "/b.jpg");
-    touch(home.logoFolder() + "/logo.club.png");
-    touch(home.logoFolder() + "/.hidden.png");
-    touch(home.logoFolder() + "/sub/c.png");
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/a.png", "\x89PNG"));
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/b.jpg", "\x89PNG"));
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/logo.club.png", "\x89PNG"));
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/.hidden.png", "\x89PNG"));
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/sub/c.png", "\x89PNG"));
 
     ApplicationSettings settings;
     // Nothing is listed before the first read of the index.
@@ -75,8 +60,8 @@ void TestLogosAutostart::storedIndexChoosesAListedFile()
 {
     TempHome home;
     QVERIFY(QDir().mkpath(home.logoFolder()));
-    touch(home.logoFolder() + "/a.png");
-    touch(home.logoFolder() + "/b.jpg");
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/a.png", "\x89PNG"));
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/b.jpg", "\x89PNG"));
     ApplicationSettings settings;
     settings.setLogoIndex(2);
 
@@ -86,7 +71,7 @@ void TestLogosAutostart::storedIndexChoosesAListedFile()
     QCOMPARE(QFileInfo(logo.toLocalFile()).absolutePath(), QDir(home.logoFolder()).absolutePath());
     QCOMPARE(QFileInfo(logo.toLocalFile()).baseName(), settings.logos().at(2));
     QVERIFY(sameStoredValue(
-        home.readOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), 2));
+        readSettingsOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), 2));
 }
 
 void TestLogosAutostart::indexPastTheListFallsBackToNoLogo_data()
@@ -104,8 +89,8 @@ void TestLogosAutostart::indexPastTheListFallsBackToNoLogo()
     TempHome home;
     if (stickPresent) {
         QVERIFY(QDir().mkpath(home.logoFolder()));
-        touch(home.logoFolder() + "/a.png");
-        touch(home.logoFolder() + "/b.jpg");
+        QVERIFY(writeFileMakingFolders(home.logoFolder() + "/a.png", "\x89PNG"));
+        QVERIFY(writeFileMakingFolders(home.logoFolder() + "/b.jpg", "\x89PNG"));
     }
     ApplicationSettings settings;
     settings.Settings()->setValue(QStringLiteral("General/Establishment/LogoIndex"), stored);
@@ -115,7 +100,7 @@ void TestLogosAutostart::indexPastTheListFallsBackToNoLogo()
     QCOMPARE(settings.logoIndex(), 0);
 
     QVERIFY(sameStoredValue(
-        home.readOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), 0));
+        readSettingsOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), 0));
     QCOMPARE(indexChanged.count(), 1);
     QCOMPARE(indexChanged.at(0).at(0).toInt(), 0);
     QCOMPARE(logoChanged.count(), 1);
@@ -129,14 +114,14 @@ void TestLogosAutostart::refreshShowsTheNewSticksLogo()
 {
     TempHome home;
     QVERIFY(QDir().mkpath(home.logoFolder()));
-    touch(home.logoFolder() + "/club.png");
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/club.png", "\x89PNG"));
     ApplicationSettings settings;
     settings.setLogoIndex(1);
     QCOMPARE(QFileInfo(settings.currentLogo().toLocalFile()).baseName(), QStringLiteral("club"));
 
     // Another stick with another logo at the same place.
     QVERIFY(QFile::remove(home.logoFolder() + "/club.png"));
-    touch(home.logoFolder() + "/festival.png");
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/festival.png", "\x89PNG"));
     QSignalSpy logosChanged(&settings, &ApplicationSettings::logosChanged);
     QSignalSpy indexChanged(&settings, &ApplicationSettings::logoIndexChanged);
     QSignalSpy logoChanged(&settings, &ApplicationSettings::currentLogoChanged);
@@ -156,7 +141,7 @@ void TestLogosAutostart::settingTheIndexOrTheLogo()
 {
     TempHome home;
     QVERIFY(QDir().mkpath(home.logoFolder()));
-    touch(home.logoFolder() + "/a.png");
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/a.png", "\x89PNG"));
     ApplicationSettings settings;
     settings.refreshLogos();
     QSignalSpy indexChanged(&settings, &ApplicationSettings::logoIndexChanged);
@@ -184,10 +169,10 @@ void TestLogosAutostart::firstStartWritesTheEntry()
     TempHome home;
     ApplicationSettings settings;
 
-    const QByteArray content = home.fileContent(home.autostartPath());
+    const QByteArray content = readFile(home.autostartPath());
     QVERIFY(content.startsWith("[Desktop Entry]\n"));
     QVERIFY(!content.contains("%20"));
-    const QVariantMap entry = home.readOnDisk(home.autostartPath());
+    const QVariantMap entry = readSettingsOnDisk(home.autostartPath());
     QCOMPARE(entry.keys(), (QStringList{"Desktop Entry/X-GNOME-Autostart-enabled",
                                         "Desktop Entry/X-KDE-autostart-after"}));
     QVERIFY(sameStoredValue(entry.value("Desktop Entry/X-GNOME-Autostart-enabled"), true));
@@ -215,14 +200,14 @@ void TestLogosAutostart::writtenEntryIsRepairedAtOnce()
     settings.setRunAtStartup(enabled);
 
     // The file is right as soon as it is written, without any read of the property.
-    const QByteArray content = home.fileContent(home.autostartPath());
+    const QByteArray content = readFile(home.autostartPath());
     QVERIFY(content.startsWith("[Desktop Entry]\n"));
     QVERIFY(!content.contains("%20"));
-    const QVariantMap entry = home.readOnDisk(home.autostartPath());
+    const QVariantMap entry = readSettingsOnDisk(home.autostartPath());
     QCOMPARE(entry.size(), 2);
     QVERIFY(sameStoredValue(entry.value("Desktop Entry/X-GNOME-Autostart-enabled"), enabled));
     QCOMPARE(entry.value("Desktop Entry/X-KDE-autostart-after").toString(), after);
-    QVERIFY(sameStoredValue(home.readOnDisk(home.settingsPath()).value("General/RunAtStartup"),
+    QVERIFY(sameStoredValue(readSettingsOnDisk(home.settingsPath()).value("General/RunAtStartup"),
                             enabled));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toBool(), enabled);
@@ -239,8 +224,8 @@ void TestLogosAutostart::readingWithoutAnEntryCreatesNoFile()
     QCOMPARE(settings.runAtStartup(), false);
 
     QVERIFY(!QFileInfo::exists(home.autostartPath()));
-    QVERIFY(
-        sameStoredValue(home.readOnDisk(home.settingsPath()).value("General/RunAtStartup"), false));
+    QVERIFY(sameStoredValue(readSettingsOnDisk(home.settingsPath()).value("General/RunAtStartup"),
+                            false));
 }
 
 void TestLogosAutostart::readingRepairsAndInterpretsAnEntry_data()
@@ -258,16 +243,17 @@ void TestLogosAutostart::readingRepairsAndInterpretsAnEntry()
     QFETCH(bool, enabled);
     TempHome home;
     ApplicationSettings settings;
-    writeFile(home.autostartPath(), "[Desktop%20Entry]\nX-GNOME-Autostart-enabled=true\n"
-                                    "X-KDE-autostart-after=" +
-                                        after + "\n");
+    QVERIFY(writeFileMakingFolders(home.autostartPath(),
+                                   "[Desktop%20Entry]\nX-GNOME-Autostart-enabled=true\n"
+                                   "X-KDE-autostart-after=" +
+                                       after + "\n"));
 
     QCOMPARE(settings.runAtStartup(), enabled);
 
-    QCOMPARE(home.fileContent(home.autostartPath()),
+    QCOMPARE(readFile(home.autostartPath()),
              "[Desktop Entry]\nX-GNOME-Autostart-enabled=true\nX-KDE-autostart-after=" + after +
                  "\n");
-    QVERIFY(sameStoredValue(home.readOnDisk(home.settingsPath()).value("General/RunAtStartup"),
+    QVERIFY(sameStoredValue(readSettingsOnDisk(home.settingsPath()).value("General/RunAtStartup"),
                             enabled));
 }
 

@@ -1,4 +1,5 @@
 #include "musiccalibrationfile.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -54,21 +55,6 @@ ProcessingResults result(const QDateTime &p_time, double p_z, double p_a, double
     r.bandLa = p_bandsA;
     r.bandLc = p_bandsC;
     return r;
-}
-
-QByteArray readAll(const QString &p_path)
-{
-    QFile f(p_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-void writeAll(const QString &p_path, const QByteArray &p_bytes)
-{
-    QFile f(p_path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(p_bytes), qint64(p_bytes.size()));
 }
 
 // A data row with ten bands per weighting, in the system separator.
@@ -143,7 +129,7 @@ private:
     // Writes a file of the folder and dates it p_secondsAgo in the past.
     void writeAged(const QString &p_name, const QByteArray &p_bytes, int p_secondsAgo)
     {
-        writeAll(path(p_name), p_bytes);
+        QVERIFY(writeFile(path(p_name), p_bytes));
         setAge(p_name, p_secondsAgo);
     }
 
@@ -153,10 +139,9 @@ private:
 void TestMusicCalibrationFile::init()
 {
     // The folder is emptied before each test: only ever inside a temporary home.
-    QVERIFY(QDir::homePath().contains(QStringLiteral("kst-home.")));
     m_dir = MusicCalibrationFile::calibrationDir();
     QVERIFY(m_dir.exists());
-    QVERIFY(m_dir.absolutePath().startsWith(QDir::homePath()));
+    QVERIFY(insideTemporaryHome(m_dir));
     QVERIFY(m_dir.removeRecursively());
     m_dir = MusicCalibrationFile::calibrationDir();
     QVERIFY(m_dir.exists());
@@ -201,7 +186,7 @@ void TestMusicCalibrationFile::goldenBytes()
                                 constant(6), constant(85.123456), constant(NegInf), constant(-0.5));
     QVERIFY(!file.isOpen());
 
-    QByteArray actual = readAll(path("golden.txt"));
+    QByteArray actual = readFile(path("golden.txt"));
     const QRegularExpression dateLine("Date:(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\r\n");
     const QRegularExpressionMatch m = dateLine.match(QString::fromLatin1(actual));
     QVERIFY(m.hasMatch());
@@ -262,7 +247,7 @@ void TestMusicCalibrationFile::rowTimeRounding()
         result(QDateTime(QDate(2024, 5, 1), time), 1, 2, 3, constant(1), constant(2), constant(3)),
         1, 2, 3);
     file.close();
-    const QByteArray line = readAll(path("rounding.txt"));
+    const QByteArray line = readFile(path("rounding.txt"));
     QVERIFY(line.endsWith("\r\n"));
     QCOMPARE(QString::fromLatin1(line.split(expectedSeparator()).first()), written);
 }
@@ -304,32 +289,32 @@ void TestMusicCalibrationFile::sectionCut()
     const int consoleAt = complete.indexOf("CONSOLE CALIBRATION DATA");
     const int roomAt = complete.indexOf("ROOM CALIBRATION DATA");
 
-    writeAll(path("cut.txt"), complete);
+    QVERIFY(writeFile(path("cut.txt"), complete));
     MusicCalibrationFile file;
     file.setFileName(path("cut.txt"));
     file.writeConsoleCalibrationHeader();
     file.close();
-    QCOMPARE(readAll(path("cut.txt")), complete.left(consoleAt));
+    QCOMPARE(readFile(path("cut.txt")), complete.left(consoleAt));
 
     // The next row finds no console section, so the header comes back with it.
     QVERIFY(!file.containsConsoleCalibrationData());
     file.writeConsoleCalibrationHeader();
     file.close();
-    QCOMPARE(readAll(path("cut.txt")), complete.left(consoleAt) + "CONSOLE CALIBRATION DATA\r\n" +
-                                           columns(expectedSeparator()) + "\r\n");
+    QCOMPARE(readFile(path("cut.txt")), complete.left(consoleAt) + "CONSOLE CALIBRATION DATA\r\n" +
+                                            columns(expectedSeparator()) + "\r\n");
 
-    writeAll(path("cut.txt"), complete);
+    QVERIFY(writeFile(path("cut.txt"), complete));
     file.writeRoomCalibrationHeader();
     file.close();
-    QCOMPARE(readAll(path("cut.txt")), complete.left(roomAt));
+    QCOMPARE(readFile(path("cut.txt")), complete.left(roomAt));
 
     // A title written with a bare line feed is cut at its own start as well.
     QByteArray lf = complete;
     lf.replace("CONSOLE CALIBRATION DATA\r\n", "CONSOLE CALIBRATION DATA\n");
-    writeAll(path("cut.txt"), lf);
+    QVERIFY(writeFile(path("cut.txt"), lf));
     file.writeConsoleCalibrationHeader();
     file.close();
-    QCOMPARE(readAll(path("cut.txt")), complete.left(consoleAt));
+    QCOMPARE(readFile(path("cut.txt")), complete.left(consoleAt));
 }
 
 void TestMusicCalibrationFile::sectionPresence()
@@ -350,7 +335,8 @@ void TestMusicCalibrationFile::sectionPresence()
     file.close();
 
     // A title on the last line does not count.
-    writeAll(path("presence.txt"), "CALIBRATION FILE INFORMATIONS\r\nROOM CALIBRATION DATA\r\n");
+    QVERIFY(writeFile(path("presence.txt"),
+                      "CALIBRATION FILE INFORMATIONS\r\nROOM CALIBRATION DATA\r\n"));
     QVERIFY(!file.containsRoomCalibrationData());
     file.close();
 
@@ -426,7 +412,7 @@ void TestMusicCalibrationFile::rowsOfUnequalLength()
     QByteArray text = "ROOM CALIBRATION DATA\r\n" + columns(s) + "\r\n" + row("10:00:00", 95, 100) +
                       cut + row("10:00:03", 96, 101);
     text.chop(2); // the last row ends the file without a line end
-    writeAll(path("short.txt"), text);
+    QVERIFY(writeFile(path("short.txt"), text));
 
     MusicCalibrationFile file;
     file.setFileName(path("short.txt"));
@@ -453,7 +439,7 @@ void TestMusicCalibrationFile::rowsOfUnequalLength()
 void TestMusicCalibrationFile::correctionMeasures()
 {
     // The room rows stop at the console title; the last room row is read as well.
-    writeAll(path("m.txt"), calibration("E", "R", "I", true));
+    QVERIFY(writeFile(path("m.txt"), calibration("E", "R", "I", true)));
     MusicCalibrationFile file;
     file.setFileName(path("m.txt"));
     QVector<double> dBAs, dBCs;
@@ -464,8 +450,8 @@ void TestMusicCalibrationFile::correctionMeasures()
 
     // Room rows that end the file.
     const char s = expectedSeparator();
-    writeAll(path("m.txt"), "ROOM CALIBRATION DATA\r\n" + columns(s) + "\r\n" +
-                                row("10:00:00", 95.5, 100) + row("10:00:01", 96, 101.25));
+    QVERIFY(writeFile(path("m.txt"), "ROOM CALIBRATION DATA\r\n" + columns(s) + "\r\n" +
+                                         row("10:00:00", 95.5, 100) + row("10:00:01", 96, 101.25)));
     dBAs.clear();
     dBCs.clear();
     QVERIFY(file.readCorrectionMeasures(dBAs, dBCs));
@@ -473,12 +459,12 @@ void TestMusicCalibrationFile::correctionMeasures()
     QCOMPARE(dBCs, (QVector<double>{100, 101.25}));
 
     // A room section without rows is found, with nothing in it.
-    writeAll(path("m.txt"), "ROOM CALIBRATION DATA\r\n" + columns(s) + "\r\n");
+    QVERIFY(writeFile(path("m.txt"), "ROOM CALIBRATION DATA\r\n" + columns(s) + "\r\n"));
     dBAs.clear();
     QVERIFY(file.readCorrectionMeasures(dBAs, dBCs));
     QVERIFY(dBAs.isEmpty());
 
-    writeAll(path("m.txt"), "CALIBRATION FILE INFORMATIONS\r\nEtb:E\r\n");
+    QVERIFY(writeFile(path("m.txt"), "CALIBRATION FILE INFORMATIONS\r\nEtb:E\r\n"));
     QVERIFY(!file.readCorrectionMeasures(dBAs, dBCs));
 }
 
@@ -510,7 +496,7 @@ void TestMusicCalibrationFile::correctionResults()
     QFETCH(QByteArray, block);
     QFETCH(bool, consistent);
     QFETCH(int, length);
-    writeAll(path("r.txt"), calibration("E", "R", "I", false) + block);
+    QVERIFY(writeFile(path("r.txt"), calibration("E", "R", "I", false) + block));
     MusicCalibrationFile file;
     file.setFileName(path("r.txt"));
     QVector<double> v[9];
@@ -538,10 +524,10 @@ void TestMusicCalibrationFile::createKeepsCompleteAndDropsIncomplete()
     const QString second = file.fileName();
     QVERIFY(second != first);
 
-    writeAll(second, calibration("E", "R", "I", true));
+    QVERIFY(writeFile(second, calibration("E", "R", "I", true)));
     QTest::qWait(1100);
     file.create();
-    QCOMPARE(readAll(second), calibration("E", "R", "I", true));
+    QCOMPARE(readFile(second), calibration("E", "R", "I", true));
     QVERIFY(file.fileName() != second);
 }
 
@@ -554,13 +540,13 @@ void TestMusicCalibrationFile::createNeverEmptiesAnExistingFile()
     for (int i = 0; i < 3; ++i) {
         const QString name =
             "musiccalibration_" + now.addSecs(i).toString("yyyy_MM_dd_hh_mm_ss") + ".txt";
-        writeAll(path(name), calibration("E", "R", "I", true));
+        QVERIFY(writeFile(path(name), calibration("E", "R", "I", true)));
         taken << path(name);
     }
     MusicCalibrationFile file;
     file.create();
     for (const QString &name : taken)
-        QCOMPARE(readAll(name), calibration("E", "R", "I", true));
+        QCOMPARE(readFile(name), calibration("E", "R", "I", true));
     QVERIFY(!taken.contains(file.fileName()));
     QVERIFY(file.fileName().endsWith("_1.txt"));
     QVERIFY(taken.contains(file.fileName().replace("_1.txt", ".txt")));
@@ -610,7 +596,7 @@ void TestMusicCalibrationFile::loadLastPrunesAndSelects()
     QVERIFY(file.loadLast(identifier, establishment, location, date));
     for (const Fixture &f : fixtures)
         QVERIFY2(QFile::exists(path(f.name)) == f.remains, f.name);
-    QCOMPARE(readAll(path(fixtures[8].name)), QByteArray("picture"));
+    QCOMPARE(readFile(path(fixtures[8].name)), QByteArray("picture"));
     QCOMPARE(file.fileName(), path(fixtures[1].name));
     QCOMPARE(identifier, QString("MIC"));
     QCOMPARE(establishment, QString("Etb"));

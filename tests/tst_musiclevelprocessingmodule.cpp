@@ -1,5 +1,6 @@
 #include "filterbankprocessingmodule.h"
 #include "musiclevelprocessingmodule.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -62,12 +63,6 @@ ProcessingResults flatSecond(int p_index, double p_level)
 {
     return second(p_index, QVector<double>(10, p_level), QVector<double>(10, p_level - 5),
                   QVector<double>(10, p_level - 2));
-}
-
-QByteArray readAll(const QString &p_path)
-{
-    QFile f(p_path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Every signal of the module, in the order of emission.
@@ -154,8 +149,8 @@ private:
 void TestMusicLevelProcessingModule::init()
 {
     // The calibration folder is emptied before each test: only ever inside a temporary home.
-    QVERIFY(QDir::homePath().contains(QStringLiteral("kst-home.")));
     m_dir = MusicCalibrationFile::calibrationDir();
+    QVERIFY(insideTemporaryHome(m_dir));
     QVERIFY(m_dir.removeRecursively());
     m_dir = MusicCalibrationFile::calibrationDir();
     QVERIFY(m_dir.exists());
@@ -258,7 +253,7 @@ void TestMusicLevelProcessingModule::fullCalibrationAndMeasurement()
     QCOMPARE(rec.take(), QStringList{"state:RoomCalibration"});
     const QString path = onlyCalibrationFile();
     QVERIFY(!path.isEmpty());
-    QList<QByteArray> lines = readAll(path).split('\n');
+    QList<QByteArray> lines = readFile(path).split('\n');
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines[0], QByteArray("CALIBRATION FILE INFORMATIONS\r"));
     QCOMPARE(lines[1], QByteArray("Etb:Le Club\r"));
@@ -278,7 +273,7 @@ void TestMusicLevelProcessingModule::fullCalibrationAndMeasurement()
     QCOMPARE(rec.measuresA[0][0], room[0].laeq);
     QCOMPARE(rec.measuresA[1][0], meanLog({room[0].laeq, room[1].laeq}));
     QCOMPARE(rec.measuresC[19][0], meanLog({room[18].lceq, room[19].lceq}));
-    QCOMPARE(readAll(path).count("\r\n"), 7 + 20);
+    QCOMPARE(readFile(path).count("\r\n"), 7 + 20);
 
     module.stop();
     QCOMPARE(rec.take(), (QStringList{"correction", "state:RoomCalibrationDone"}));
@@ -303,15 +298,15 @@ void TestMusicLevelProcessingModule::fullCalibrationAndMeasurement()
     QVERIFY(roomOnly.calibrationName.isEmpty());
     QVERIFY(!roomOnly.dateTime.isValid());
 
-    const QByteArray afterRoom = readAll(path);
+    const QByteArray afterRoom = readFile(path);
     module.validateRoomCalibration();
     QCOMPARE(rec.take(), (QStringList{"correction", "state:RoomCalibrationValidated"}));
     QCOMPARE(rec.corrections.last().roomBandsA, roomA);
-    QCOMPARE(readAll(path), afterRoom);
+    QCOMPARE(readFile(path), afterRoom);
 
     module.startConsoleCalibration();
     QCOMPARE(rec.take(), QStringList{"state:ConsoleCalibration"});
-    QVERIFY(readAll(path).startsWith(afterRoom + "CONSOLE CALIBRATION DATA\r\nTime,"));
+    QVERIFY(readFile(path).startsWith(afterRoom + "CONSOLE CALIBRATION DATA\r\nTime,"));
 
     for (int i = 0; i < 10; ++i)
         module.onProcessingResultsReady(second(100 + i, ramp(65, 1), ramp(45, 1), ramp(50, 1)));
@@ -327,7 +322,7 @@ void TestMusicLevelProcessingModule::fullCalibrationAndMeasurement()
         QCOMPARE(computed.correctionA[j], roomA[j] - (45.0 + j));
         QCOMPARE(computed.correctionC[j], roomC[j] - (50.0 + j));
     }
-    QVERIFY(!readAll(path).contains("CALIBRATION RESULTS"));
+    QVERIFY(!readFile(path).contains("CALIBRATION RESULTS"));
 
     module.validateConsoleCalibration();
     QCOMPARE(rec.take(), (QStringList{"correction", "measure:20", "correction",
@@ -335,7 +330,7 @@ void TestMusicLevelProcessingModule::fullCalibrationAndMeasurement()
     QCOMPARE(rec.measuresA.last().size(), 20);
     QCOMPARE(rec.measuresA.last()[7], sixDigits(room[7].laeq));
     QCOMPARE(rec.measuresC.last()[19], sixDigits(room[19].lceq));
-    lines = readAll(path).split('\n');
+    lines = readFile(path).split('\n');
     QCOMPARE(lines.size(), 7 + 20 + 2 + 10 + 10 + 1);
     QCOMPARE(lines[39], QByteArray("CALIBRATION RESULTS\r"));
     QVERIFY(lines[48].startsWith("dBCCorrection:"));
@@ -692,7 +687,7 @@ void TestMusicLevelProcessingModule::unusableConsoleKeepsTheGoodCalibration()
     QCOMPARE(module.state(), State::ConsoleCalibrationDone);
     for (const QString &name : calibrationFiles()) {
         if (!name.startsWith("musiccalibration_2020"))
-            QVERIFY(!readAll(m_dir.absoluteFilePath(name)).contains("CALIBRATION RESULTS"));
+            QVERIFY(!readFile(m_dir.absoluteFilePath(name)).contains("CALIBRATION RESULTS"));
     }
 
     module.cancelCalibration();
@@ -761,7 +756,7 @@ void TestMusicLevelProcessingModule::unwritableResultsAreNotSuccess()
 
     module.validateConsoleCalibration();
     QCOMPARE(module.state(), State::ReadyForMeasurement);
-    QVERIFY(readAll(path).contains("CALIBRATION RESULTS"));
+    QVERIFY(readFile(path).contains("CALIBRATION RESULTS"));
 }
 
 void TestMusicLevelProcessingModule::locationMismatch()

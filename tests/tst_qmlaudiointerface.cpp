@@ -103,12 +103,6 @@ QStringList calibrationFiles()
                                                             QDir::Name);
 }
 
-QByteArray content(const QString &p_path)
-{
-    QFile file(p_path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString appFolder()
 {
     return dataDir().absolutePath() + QStringLiteral("/KESTRALUM");
@@ -178,6 +172,9 @@ private slots:
     {
         QCoreApplication::setApplicationName(QStringLiteral("KESTRALUM"));
         QVERIFY(!QDir(QStringLiteral("/home/customer")).exists());
+        // Calibrations and measurements are written below the temporary home only.
+        QVERIFY(insideTemporaryHome(MusicCalibrationFile::calibrationDir()));
+        QVERIFY(insideTemporaryHome(QDir(appFolder())));
         m_mic.setDevices({tone()});
         ApplicationSettings *store = ApplicationSettings::instance();
         store->addRoom(CalibratedRoom);
@@ -236,7 +233,7 @@ private slots:
                                                  .arg(today.month())
                                                  .arg(today.day());
         const QByteArray file =
-            content(folder + "/Measurements_" + today.toString("yyyyMMdd") + "_Fete d'ete.txt");
+            readFile(folder + "/Measurements_" + today.toString("yyyyMMdd") + "_Fete d'ete.txt");
         QVERIFY2(file.startsWith("Reglages\n"), file.constData());
         QVERIFY(file.contains("Concert,Fete d'ete\n"));
         QVERIFY(file.contains("\nDebut,"));
@@ -298,7 +295,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!audio.audioRecording(), 15000);
         QVERIFY(audio.audioMeasuring());
         QCOMPARE(audio.recordMode(), QMLAudioInterface::Automatic);
-        QVERIFY(content(file).contains("NbLignes,"));
+        QVERIFY(readFile(file).contains("NbLignes,"));
         audio.setRecordMode(QMLAudioInterface::Undefined);
         QVERIFY(!audio.audioMeasuring());
     }
@@ -374,7 +371,7 @@ private slots:
                 added << name;
         QCOMPARE(added.size(), 1);
         const QByteArray file =
-            content(MusicCalibrationFile::calibrationDir().absoluteFilePath(added.first()));
+            readFile(MusicCalibrationFile::calibrationDir().absoluteFilePath(added.first()));
         QVERIFY(file.contains("Loc:" + WalkRoom.toUtf8()));
         for (const char *section : {"CALIBRATION FILE INFORMATIONS", "ROOM CALIBRATION DATA",
                                     "CONSOLE CALIBRATION DATA", "CALIBRATION RESULTS"})
@@ -828,7 +825,7 @@ private slots:
         QCOMPARE(m_mic.count("stop", MicName), 1);
         const QStringList files = QDir(folder).entryList({"*.txt"}, QDir::Files);
         QCOMPARE(files.size(), 1);
-        QVERIFY(content(folder + "/" + files.first()).contains("NbLignes,"));
+        QVERIFY(readFile(folder + "/" + files.first()).contains("NbLignes,"));
     }
 
     // The copy to the USB stick runs in the background with the documented arguments, one at a
@@ -860,7 +857,7 @@ private slots:
         QVERIFY(!QFile::exists(log)); // returned while the copy runs
         audio.startBackup();          // ignored: one at a time
         QTRY_VERIFY_WITH_TIMEOUT(!audio.backupRunning(), 10000);
-        const QList<QByteArray> calls = content(log).split('\n');
+        const QList<QByteArray> calls = readFile(log).split('\n');
         QCOMPARE(calls.size(), 2); // one call and the final line break
         const QString home = QDir::homePath();
         QCOMPARE(QString::fromLocal8Bit(calls.first()),

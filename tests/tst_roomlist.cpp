@@ -47,12 +47,12 @@ public:
 
     QStringList storedRooms() const
     {
-        return home.readOnDisk(home.settingsPath()).value("General/Rooms").toStringList();
+        return readSettingsOnDisk(home.settingsPath()).value("General/Rooms").toStringList();
     }
 
     int storedIndex() const
     {
-        return home.readOnDisk(home.settingsPath()).value("General/RoomIndex").toInt();
+        return readSettingsOnDisk(home.settingsPath()).value("General/RoomIndex").toInt();
     }
 
     TempHome home;

@@ -27,12 +27,6 @@ bool checkToTheEnd(UpdateMgr &p_manager)
     return finished.wait(10000);
 }
 
-QByteArray readFile(const QString &p_path)
-{
-    QFile file(p_path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The installer's tools as stand-ins in a folder of their own. The maintenance tool counts its
 // runs, records its arguments, reads its input to the end (it would wait forever on an open
 // input), and answers with the file "answer.xml"; the updater records each launch's arguments.
@@ -62,14 +56,14 @@ public:
     QString dir() const { return m_dir.path(); }
     QString path(const QString &p_name) const { return m_dir.path() + QLatin1Char('/') + p_name; }
     void answer(const QByteArray &p_xml) const { QVERIFY(writeFile(path("answer.xml"), p_xml)); }
-    int runs() const { return readFile(path("runs")).count("run\n"); }
+    int runs() const { return readFile(path("runs"), "<missing>").count("run\n"); }
     QStringList updaterLaunches() const
     {
         QStringList launches;
         for (const QString &name :
              QDir(dir()).entryList({QStringLiteral("updater.args.*")}, QDir::Files))
             if (!name.contains(QStringLiteral(".tmp.")))
-                launches << QString::fromUtf8(readFile(path(name)));
+                launches << QString::fromUtf8(readFile(path(name), "<missing>"));
         return launches;
     }
 
@@ -126,7 +120,7 @@ private slots:
                                     QByteArray(group).replace("%1", secondRepository.toUtf8()) +
                                     "    </Repositories>\n"
                                     "</Network>";
-        QCOMPARE(readFile(tools.path("network.xml")), expected);
+        QCOMPARE(readFile(tools.path("network.xml"), "<missing>"), expected);
     }
 
     void networkXmlIsReplacedWithTheCurrentServers()
@@ -139,7 +133,7 @@ private slots:
         manager.updateRepoModel()->addServer(QStringLiteral("mirror.example.org:8443"));
         manager.updateRepositories();
 
-        const QByteArray written = readFile(tools.path("network.xml"));
+        const QByteArray written = readFile(tools.path("network.xml"), "<missing>");
         QVERIFY(!written.contains("xxxx"));
         QCOMPARE(written.count("<Repository>"), 1);
         QVERIFY(written.contains(
@@ -204,7 +198,7 @@ private slots:
         ServerSettingsRepoModel model;
         model.setStringList({QStringLiteral("a.example"), QStringLiteral("b.example:8080")});
         model.writeSettings();
-        const QVariantMap onDisk = home.readOnDisk(home.settingsPath());
+        const QVariantMap onDisk = readSettingsOnDisk(home.settingsPath());
         QCOMPARE(onDisk.value(QStringLiteral("General/UpdateRepositories/Entries")).toStringList(),
                  model.stringList());
 
@@ -236,7 +230,7 @@ private slots:
         // A model destroyed elsewhere leaves an empty list, never a dangling pointer.
         QCOMPARE(manager.updateRepoModel(), nullptr);
         manager.updateRepositories();
-        QVERIFY(!readFile(tools.path("network.xml")).contains("<Repository>"));
+        QVERIFY(!readFile(tools.path("network.xml"), "<missing>").contains("<Repository>"));
     }
 
     void disabledManagerNeitherChecksNorUpdates()
@@ -319,7 +313,7 @@ private slots:
         manager.setUpdateEnabled(true);
         QSignalSpy availableSpy(&manager, &UpdateMgr::updateAvailableChanged);
         QVERIFY(checkToTheEnd(manager));
-        QCOMPARE(readFile(tools.path("check.args")), QByteArray("--checkupdates\n"));
+        QCOMPARE(readFile(tools.path("check.args"), "<missing>"), QByteArray("--checkupdates\n"));
 
         QCOMPARE(manager.updateAvailable(), available);
         QCOMPARE(availableSpy.count(), available ? 1 : 0);
