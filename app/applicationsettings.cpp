@@ -711,8 +711,8 @@ void ApplicationSettings::scanLogos()
     for (const QFileInfo &entry : entries)
         m_logos.append(QUrl::fromLocalFile(entry.filePath()));
 
-    if (logoIndex() >= m_logos.size())
-        setLogoIndex(0);
+    // Reading the index brings a stored one past the new list back to the first entry.
+    logoIndex();
     emit logosChanged(logos());
 }
 
@@ -748,10 +748,7 @@ void ApplicationSettings::setLogoIndex(int p_index)
 
 QUrl ApplicationSettings::currentLogo()
 {
-    const int index = logoIndex();
-    if (index < 0)
-        return QUrl();
-    return m_logos.value(index);
+    return m_logos.value(logoIndex());
 }
 
 void ApplicationSettings::setCurrentLogo(const QUrl &p_logo)
