@@ -16,13 +16,6 @@ namespace
 
 constexpr int BandCount = 10;
 
-void pushLastTwo(QVector<double> &p_buffer, double p_value)
-{
-    p_buffer.append(p_value);
-    while (p_buffer.size() > 2)
-        p_buffer.removeFirst();
-}
-
 template <typename T> void pushBounded(QVector<T> &p_history, const T &p_value, int p_capacity)
 {
     p_history.append(p_value);
@@ -118,9 +111,9 @@ void MusicLevelProcessingModule::onProcessingResultsReady(ProcessingResults p_re
 {
     if (m_state == RoomCalibrationPaused)
         return;
-    pushLastTwo(m_lastTwoA, p_results.laeq);
-    pushLastTwo(m_lastTwoC, p_results.lceq);
-    pushLastTwo(m_lastTwoZ, p_results.lzeq);
+    pushBounded(m_lastTwoA, p_results.laeq, 2);
+    pushBounded(m_lastTwoC, p_results.lceq, 2);
+    pushBounded(m_lastTwoZ, p_results.lzeq, 2);
     switch (m_state) {
     case RoomCalibration:
         processRoomCorrectionResults(p_results);
@@ -427,26 +420,16 @@ void MusicLevelProcessingModule::computeCalibration(MusicCorrectionResults &p_re
 
     if (!file.goToConsoleCalibration())
         return;
-    QVector<double> sumZ, sumA, sumC;
-    int consoleRows = 0;
+    // Per band, the energy mean over every console row; empty when there is none.
+    QVector<QVector<double>> consoleZ, consoleA, consoleC;
     forEachRow([&](const ProcessingResults &r) {
-        if (consoleRows == 0) {
-            sumZ.fill(0.0, BandCount);
-            sumA.fill(0.0, BandCount);
-            sumC.fill(0.0, BandCount);
-        }
-        for (int i = 0; i < BandCount; ++i) {
-            sumZ[i] += std::pow(10.0, r.bandLz[i] / 10.0);
-            sumA[i] += std::pow(10.0, r.bandLa[i] / 10.0);
-            sumC[i] += std::pow(10.0, r.bandLc[i] / 10.0);
-        }
-        ++consoleRows;
+        consoleZ.append(r.bandLz);
+        consoleA.append(r.bandLa);
+        consoleC.append(r.bandLc);
     });
-    for (int i = 0; i < sumZ.size(); ++i) {
-        p_results.consoleBandsZ.append(10.0 * std::log10(sumZ[i] / consoleRows));
-        p_results.consoleBandsA.append(10.0 * std::log10(sumA[i] / consoleRows));
-        p_results.consoleBandsC.append(10.0 * std::log10(sumC[i] / consoleRows));
-    }
+    p_results.consoleBandsZ = meanLog(consoleZ);
+    p_results.consoleBandsA = meanLog(consoleA);
+    p_results.consoleBandsC = meanLog(consoleC);
     const int common = std::min({p_results.roomBandsZ.size(), p_results.roomBandsA.size(),
                                  p_results.roomBandsC.size(), p_results.consoleBandsZ.size(),
                                  p_results.consoleBandsA.size(), p_results.consoleBandsC.size()});
