@@ -138,14 +138,14 @@ void MusicCalibrationFile::writeMainHeader(const QString &p_identifier,
                                            const QString &p_location)
 {
     openWrite();
-    QTextStream stream(this);
-    stream << InformationTitle << LineEnd;
-    stream << "Etb:" << p_establishment << LineEnd;
-    stream << "Loc:" << p_location << LineEnd;
-    stream << "Id:" << p_identifier << LineEnd;
-    stream << "Date:" << QDateTime::currentDateTime().toString(HeaderDateFormat) << LineEnd;
-    stream.flush();
-    flush();
+    const QString lineEnd = QLatin1String(LineEnd);
+    QString text = QString::fromUtf8(InformationTitle) + lineEnd;
+    text += QLatin1String("Etb:") + p_establishment + lineEnd;
+    text += QLatin1String("Loc:") + p_location + lineEnd;
+    text += QLatin1String("Id:") + p_identifier + lineEnd;
+    text +=
+        QLatin1String("Date:") + QDateTime::currentDateTime().toString(HeaderDateFormat) + lineEnd;
+    appendText(text);
 }
 
 void MusicCalibrationFile::writeRoomCalibrationHeader()
@@ -172,10 +172,8 @@ void MusicCalibrationFile::writeSectionHeader(const QByteArray &p_title)
     }
     close();
     openWrite();
-    QTextStream stream(this);
-    stream << p_title << LineEnd << columnLine(m_separator) << LineEnd;
-    stream.flush();
-    flush();
+    appendText(QString::fromUtf8(p_title) + QLatin1String(LineEnd) + columnLine(m_separator) +
+               QLatin1String(LineEnd));
 }
 
 void MusicCalibrationFile::writeResults(const ProcessingResults &p_results, double p_avgZ,
@@ -191,10 +189,7 @@ void MusicCalibrationFile::writeResults(const ProcessingResults &p_results, doub
         for (double value : *bands)
             fields << number(value);
     }
-    QTextStream stream(this);
-    stream << fields.join(m_separator) << LineEnd;
-    stream.flush();
-    flush();
+    appendText(fields.join(m_separator) + QLatin1String(LineEnd));
 }
 
 void MusicCalibrationFile::writeCorrectionResults(
@@ -204,16 +199,23 @@ void MusicCalibrationFile::writeCorrectionResults(
     const QVector<double> &p_correctionA, const QVector<double> &p_correctionC)
 {
     openWrite();
-    {
-        const QVector<double> *lines[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
-                                           &p_consoleZ,    &p_consoleA,    &p_consoleC,
-                                           &p_correctionZ, &p_correctionA, &p_correctionC};
-        QTextStream stream(this);
-        stream << ResultsTitle << LineEnd;
-        for (int i = 0; i < 9; ++i)
-            stream << ResultPrefixes[i] << doubleToString(*lines[i], ',') << LineEnd;
-    }
+    const QVector<double> *lines[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
+                                       &p_consoleZ,    &p_consoleA,    &p_consoleC,
+                                       &p_correctionZ, &p_correctionA, &p_correctionC};
+    QString text = QString::fromUtf8(ResultsTitle) + QLatin1String(LineEnd);
+    for (int i = 0; i < 9; ++i)
+        text += QLatin1String(ResultPrefixes[i]) + doubleToString(*lines[i], ',') +
+                QLatin1String(LineEnd);
+    appendText(text);
     close();
+}
+
+void MusicCalibrationFile::appendText(const QString &p_text)
+{
+    // The stream's flush also flushes the file.
+    QTextStream stream(this);
+    stream << p_text;
+    stream.flush();
 }
 
 qint64 MusicCalibrationFile::sectionStart(const QByteArray &p_title)

@@ -78,6 +78,8 @@ private:
     // Start of the title line of a section followed by at least one more line, or -1.
     qint64 sectionStart(const QByteArray &p_title);
     void writeSectionHeader(const QByteArray &p_title);
+    // Writes the text at the current position through the locale's codec and flushes it.
+    void appendText(const QString &p_text);
     // True when the results block reads back as nine non-empty vectors of equal length.
     bool hasCompleteResults();
 
