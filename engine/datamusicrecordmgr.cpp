@@ -41,6 +41,12 @@ const char *const WriteFailure =
 const char *const ResultsFailure = QT_TRANSLATE_NOOP(
     "DataMusicRecordMgr", "The results of the recording cannot be saved to %1: %2");
 
+// An overrun: the slow level is more than the margin above its limit.
+bool exceedsLimit(double p_slowLevel, double p_limit)
+{
+    return p_slowLevel > p_limit + OverrunMargin;
+}
+
 // A duration as a time of day; invalid from 24 hours on.
 QTime timeOfDay(qint64 p_ms)
 {
@@ -332,10 +338,11 @@ void DataMusicRecordMgr::writeResultsBlock()
 }
 
 void DataMusicRecordMgr::reportFailure(const char *p_text, const QString &p_path,
-                                       const QString &p_reason)
+                                       const QString &p_reason, bool p_notify)
 {
     qCritical().noquote() << QString::fromLatin1(p_text).arg(p_path, p_reason);
-    emit error(tr(p_text).arg(p_path, p_reason));
+    if (p_notify)
+        emit error(tr(p_text).arg(p_path, p_reason));
 }
 
 void DataMusicRecordMgr::updateCorrectionResults(MusicLevelProcessingModule::State p_state)
@@ -422,7 +429,7 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
     emit recordTimeChanged();
 
     if (isOverrunWindow(p_results.dateTime)) {
-        if (p_results.laeqSlow > m_maxDbA + OverrunMargin) {
+        if (exceedsLimit(p_results.laeqSlow, m_maxDbA)) {
             if (!m_lAeqOverrunTimer.isValid()) {
                 ++m_lAeqOverrunCount;
                 emit lAeqOverrunCountChanged();
@@ -434,7 +441,7 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
             m_lAeqOverrunTimer.invalidate();
         }
 
-        if (p_results.lceqSlow > m_maxDbC + OverrunMargin) {
+        if (exceedsLimit(p_results.lceqSlow, m_maxDbC)) {
             if (!m_lCeqOverrunTimer.isValid()) {
                 ++m_lCeqOverrunCount;
                 emit lCeqOverrunCountChanged();
@@ -465,11 +472,9 @@ void DataMusicRecordMgr::onRecordTimerTimeout()
         return;
     }
     // Every failed line is logged; the user hears of it once per recording.
-    qCritical().noquote() << QString::fromLatin1(WriteFailure).arg(m_file->fileName(), reason);
-    if (!m_lineFailureReported) {
-        m_lineFailureReported = true;
-        emit error(tr(WriteFailure).arg(m_file->fileName(), reason));
-    }
+    const bool notify = !m_lineFailureReported;
+    m_lineFailureReported = true;
+    reportFailure(WriteFailure, m_file->fileName(), reason, notify);
 }
 
 QString DataMusicRecordMgr::fixed(double p_value) const
@@ -525,8 +530,8 @@ QByteArray DataMusicRecordMgr::header() const
 QByteArray DataMusicRecordMgr::minuteLine() const
 {
     const MusicLevelResults &r = m_lastResults;
-    const bool overrun = isOverrunWindow(r.dateTime) && (r.laeqSlow > m_maxDbA + OverrunMargin ||
-                                                         r.lceqSlow > m_maxDbC + OverrunMargin);
+    const bool overrun = isOverrunWindow(r.dateTime) &&
+                         (exceedsLimit(r.laeqSlow, m_maxDbA) || exceedsLimit(r.lceqSlow, m_maxDbC));
     const QStringList fields = {r.dateTime.toString(QStringLiteral("hh:mm:ss.zzz")),
                                 overrun ? QStringLiteral("1") : QStringLiteral("0"),
                                 fixed(r.laeqMedium),

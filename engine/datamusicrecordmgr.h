@@ -101,8 +101,10 @@ private:
     // Writes, flushes and syncs; the reason of a failure, empty on success.
     QString writeSynced(const QByteArray &p_bytes);
     void writeResultsBlock();
-    // Logs the untranslated text and emits its translation; %1 is the path, %2 the reason.
-    void reportFailure(const char *p_text, const QString &p_path, const QString &p_reason);
+    // Logs the untranslated text and, when p_notify, emits its translation; %1 is the path, %2 the
+    // reason.
+    void reportFailure(const char *p_text, const QString &p_path, const QString &p_reason,
+                       bool p_notify = true);
 
     QString fixed(double p_value) const;
     QByteArray header() const;
