@@ -55,22 +55,23 @@ QVector<double> AbstractAudioInput::convertSamples(const QByteArray &p_data,
     const int count = p_data.size() / frameBytes;
     QVector<double> samples(count);
     const auto *bytes = reinterpret_cast<const uchar *>(p_data.constData());
+    const bool isFloat = p_format.sampleType() == QAudioFormat::Float;
     const bool isSigned = p_format.sampleType() == QAudioFormat::SignedInt;
+    const int bits = sampleBytes * 8;
+    const double fullScale = std::ldexp(1.0, bits - 1);
 
     for (int i = 0; i < count; ++i) {
         const uchar *s = bytes + qsizetype(i) * frameBytes;
         double value = 0.0;
-        if (p_format.sampleType() == QAudioFormat::Float) {
-            const quint32 bits = qFromLittleEndian<quint32>(s);
+        if (isFloat) {
+            const quint32 raw = qFromLittleEndian<quint32>(s);
             float f;
-            std::memcpy(&f, &bits, sizeof f);
+            std::memcpy(&f, &raw, sizeof f);
             value = f;
         } else {
             quint32 u = 0;
             for (int b = 0; b < sampleBytes; ++b)
                 u |= quint32(s[b]) << (8 * b);
-            const int bits = sampleBytes * 8;
-            const double fullScale = std::ldexp(1.0, bits - 1);
             if (isSigned) {
                 // Sign-extend the little-endian integer of this width.
                 const qint64 v =
