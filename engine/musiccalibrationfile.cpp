@@ -2,7 +2,6 @@
 
 #include "datadir.h"
 
-#include <QCoreApplication>
 #include <QMap>
 #include <QStringList>
 #include <QTextCodec>
@@ -78,8 +77,7 @@ MusicCalibrationFile::MusicCalibrationFile()
 
 QDir MusicCalibrationFile::calibrationDir()
 {
-    const QString path =
-        dataDir().absolutePath() + QLatin1Char('/') + QCoreApplication::applicationName();
+    const QString path = applicationDataPath();
     QDir().mkpath(path);
     return QDir(path);
 }
