@@ -67,6 +67,16 @@ inline double dB(double p_ratio)
     return 20.0 * std::log10(p_ratio);
 }
 
+// Level of p_samples in dB relative to full scale (1.0): ten times the logarithm of the mean
+// square.
+inline double rmsDb(const QVector<double> &p_samples)
+{
+    double sum = 0.0;
+    for (double s : p_samples)
+        sum += s * s;
+    return 10.0 * std::log10(sum / p_samples.size());
+}
+
 } // namespace SignalGen
 
 #endif // SIGNALGEN_H

@@ -28,13 +28,6 @@ QVector<double> block(const QSignalSpy &p_spy, int p_index)
     return p_spy.at(p_index).at(0).value<QVector<double>>();
 }
 
-double rmsDb(const QVector<double> &p_samples)
-{
-    double sum = 0.0;
-    for (double s : p_samples)
-        sum += s * s;
-    return 10.0 * std::log10(sum / p_samples.size());
-}
 } // namespace
 
 class TstDeviceAudioInput : public QObject
@@ -157,7 +150,7 @@ private slots:
         for (int b = 0; b < 2; ++b) {
             const QVector<double> samples = block(spy, b);
             QVERIFY(samples.size() >= 48000);
-            const double level = rmsDb(samples);
+            const double level = SignalGen::rmsDb(samples);
             QVERIFY2(std::fabs(level - -9.03) <= 0.05, qPrintable(QString::number(level)));
             QVERIFY(std::fabs(SignalGen::amplitude(samples, 1000.0, 48000, 0) - 0.5) < 1e-3);
         }

@@ -62,10 +62,7 @@ private slots:
         for (int b = 0; b < 2; ++b) {
             const auto samples = spy.at(b).at(0).value<QVector<double>>();
             QVERIFY(samples.size() >= 48000);
-            double sum = 0.0;
-            for (double s : samples)
-                sum += s * s;
-            const double level = 10.0 * std::log10(sum / samples.size());
+            const double level = SignalGen::rmsDb(samples);
             QVERIFY2(std::fabs(level - -9.03) <= 0.1, qPrintable(QString::number(level)));
             const double amplitude = SignalGen::amplitude(samples, 1000.0, 48000, 0);
             QVERIFY2(std::fabs(amplitude - 0.5) < 0.01, qPrintable(QString::number(amplitude)));
