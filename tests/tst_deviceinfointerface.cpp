@@ -78,15 +78,6 @@ class TstDeviceInfoInterface : public QObject
 
     VirtualMic::Rig m_mic;
 
-    // Waits for n more calibration results.
-    static bool waitForResults(QSignalSpy &p_spy, int p_count)
-    {
-        const int target = p_spy.count() + p_count;
-        for (int i = 0; i < 200 && p_spy.count() < target; ++i)
-            p_spy.wait(100);
-        return p_spy.count() >= target;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -227,7 +218,8 @@ private slots:
         QVERIFY(interface.startCalibration());
         QVERIFY(interface.calibrationStarted());
         QCOMPARE(started.count(), 1);
-        QVERIFY(waitForResults(results, 2));
+        results.clear(); // only results from here on count
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 2, 20000);
 
         const double expectedDbFs = 20.0 * std::log10(amplitude / std::sqrt(2.0));
         QVERIFY2(std::fabs(interface.dbFS() - expectedDbFs) < 0.01,
@@ -253,7 +245,8 @@ private slots:
 
         // Blocks already on their way used the old sensitivity: a few more, then the calibrator
         // reads 94 dB and the proposal stays.
-        QVERIFY(waitForResults(results, 3));
+        results.clear(); // only results from here on count
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 3, 20000);
         QVERIFY2(std::fabs(interface.leq() - 94.0) <= 0.05,
                  qPrintable(QString::number(interface.leq())));
         QVERIFY(std::fabs(interface.newSensitivity() - proposal) <= 0.05);
@@ -284,7 +277,8 @@ private slots:
         QVERIFY(!mic->calibrated());
 
         // A result of an earlier run does not count for the next one.
-        QVERIFY(waitForResults(results, 1));
+        results.clear(); // only results from here on count
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 20000);
         interface.stopCalibration();
         QVERIFY(interface.startCalibration());
         interface.applyCalibration();
@@ -292,7 +286,8 @@ private slots:
         QCOMPARE(mic->sensitivity(), 0.0);
 
         // With a result of this run it applies.
-        QVERIFY(waitForResults(results, 1));
+        results.clear(); // only results from here on count
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 20000);
         interface.applyCalibration();
         QVERIFY(mic->calibrated());
         interface.stopCalibration();
@@ -308,7 +303,8 @@ private slots:
         QMLDeviceInfoInterface interface;
         QSignalSpy results(&interface, &QMLDeviceInfoInterface::correctionResultsChanged);
         QVERIFY(interface.startCalibration());
-        QVERIFY(waitForResults(results, 1));
+        results.clear(); // only results from here on count
+        QTRY_VERIFY_WITH_TIMEOUT(results.count() >= 1, 20000);
         QVERIFY(!std::isfinite(interface.newSensitivity()));
         interface.applyCalibration();
         QVERIFY(!interface.currentDevice()->calibrated());

@@ -16,15 +16,6 @@ QString uniqueId()
     return QStringLiteral("kst-tst-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// Waits for the helper's exit while the test's own event loop runs (it may be the receiver).
-bool waitForExit(QProcess &p_process, int p_timeoutMs = 15000)
-{
-    QDeadlineTimer deadline(p_timeoutMs);
-    while (p_process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(20);
-    return p_process.state() == QProcess::NotRunning;
-}
-
 // Starts a helper that serves the identifier and waits until it holds it.
 bool startServer(QProcess &p_process, const QString &p_id)
 {
@@ -87,7 +78,7 @@ private slots:
         QProcess second;
         second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
                      {first.id(), QStringLiteral("send"), message});
-        QVERIFY(waitForExit(second));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), 0); // confirmed
         QCOMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).toString(), message);
@@ -111,7 +102,7 @@ private slots:
         QProcess second;
         second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
                      {first.id(), QStringLiteral("sendsize"), QString::number(size)});
-        QVERIFY(waitForExit(second));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), delivered ? 0 : 1);
         QCOMPARE(received.count(), delivered ? 1 : 0);
         if (delivered)
@@ -134,7 +125,7 @@ private slots:
         QProcess second;
         second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
                      {first.id(), QStringLiteral("send"), QStringLiteral("after")});
-        QVERIFY(waitForExit(second));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(received.count(), 1);
     }
@@ -173,7 +164,7 @@ private slots:
         QProcess later;
         later.start(QStringLiteral(SINGLEINSTANCE_HELPER),
                     {id, QStringLiteral("send"), QStringLiteral("still there")});
-        QVERIFY(waitForExit(later));
+        QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 15000);
         QCOMPARE(later.exitCode(), 0);
         QCOMPARE(received.count(), 1);
     }

@@ -53,7 +53,7 @@ private slots:
     void startsAloneAndTellsTheRunningOne()
     {
         QProcess *first = start();
-        QVERIFY(waitFor([&] { return logFiles().size() == 1; }));
+        QTRY_VERIFY_WITH_TIMEOUT(logFiles().size() == 1, 30000);
 
         // The service manager ran with the platform's environment, before the style file.
         const QList<QMap<QString, QString>> runs = systemctlRuns();
@@ -82,11 +82,10 @@ private slots:
         QVERIFY(second->waitForFinished(30000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 255); // -1
-        QVERIFY(waitFor([&] {
-            return logText().contains(
-                QStringLiteral("mainapp Message from another instance: \"An instance of "
-                               "KESTRALUM is already running !\""));
-        }));
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral(
+                                     "mainapp Message from another instance: \"An instance of "
+                                     "KESTRALUM is already running !\"")),
+                                 30000);
         QCOMPARE(systemctlRuns().size(), 2); // the second start got that far
         QCOMPARE(logFiles().size(), 1);      // but no further
         QCOMPARE(first->state(), QProcess::Running);
@@ -117,7 +116,7 @@ private slots:
         // Without a remote platform here, the program may stop when it starts the platform; the
         // setting must already be off by then.
         QProcess *program = start(arguments);
-        QVERIFY(waitFor([&] { return !systemctlRuns().isEmpty(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(!systemctlRuns().isEmpty(), 30000);
         QCOMPARE(systemctlRuns().first().value(QStringLiteral("QT_QPA_PLATFORM")), platform);
         program->kill();
         program->waitForFinished(5000);
@@ -133,19 +132,18 @@ private slots:
     void killedInstanceDoesNotBlock()
     {
         QProcess *first = start();
-        QVERIFY(waitFor([&] { return logFiles().size() == 1; }));
+        QTRY_VERIFY_WITH_TIMEOUT(logFiles().size() == 1, 30000);
         first->kill();
         QVERIFY(first->waitForFinished(5000));
 
         QProcess *next = start();
-        QVERIFY(waitFor([&] { return logFiles().size() == 2; }));
+        QTRY_VERIFY_WITH_TIMEOUT(logFiles().size() == 2, 30000);
         QCOMPARE(next->state(), QProcess::Running);
 
         QProcess *third = start();
         QVERIFY(third->waitForFinished(30000));
         QCOMPARE(third->exitCode(), 255);
-        QVERIFY(
-            waitFor([&] { return logText().contains(QStringLiteral("is already running !")); }));
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("is already running !")), 30000);
         QCOMPARE(next->state(), QProcess::Running);
     }
 
@@ -185,17 +183,6 @@ private:
         process->start(p_program, p_arguments);
         process->waitForStarted();
         return process;
-    }
-
-    template <typename Condition> bool waitFor(Condition p_condition, int p_timeoutMs = 30000)
-    {
-        QDeadlineTimer deadline(p_timeoutMs);
-        while (!p_condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(50);
-        }
-        return true;
     }
 
     QStringList logFiles() const
