@@ -54,16 +54,11 @@ QVector<ProcessingResults> measure(const QVector<double> &p_signal, int p_rate,
     return records(spy);
 }
 
-// Records the modules' warnings about refused sample rates, from any thread, while it exists;
-// every other message goes on to the handler installed before.
+// Whether a message is a module's warning about a refused sample rate (the filter for a
+// MessageRecorder that passes every other message on).
 bool isRefusal(QtMsgType p_type, const QString &p_text)
 {
     return p_type == QtWarningMsg && p_text.startsWith("No weighting filters for a sample rate of");
-}
-
-double energySum(const QVector<double> &p_levels)
-{
-    return sumLog(p_levels);
 }
 
 } // namespace
@@ -327,7 +322,7 @@ void TestProcessingModules::noiseBandsAddUpToBroadband()
         // The bands end at 22387 Hz: at 48000 Hz the noise between there and the Nyquist
         // frequency is in the broadband level only.
         const double covered = 10 * std::log10(std::min(1.0, 22387.21 / (rate / 2.0)));
-        const double total = energySum(last.bandLz);
+        const double total = sumLog(last.bandLz);
         QVERIFY2(std::abs(total - (last.lzeq + covered)) <= 0.1,
                  qPrintable(
                      QString("%1 Hz: bands %2, broadband %3").arg(rate).arg(total).arg(last.lzeq)));
