@@ -1,4 +1,5 @@
 #include "applicationinfo.h"
+#include "documentfolder.h"
 #include "messagerecorder.h"
 #include "testfiles.h"
 
@@ -154,17 +155,14 @@ private slots:
 
     void readyFollowsTheEngine()
     {
-        QTemporaryDir dir;
-        const QString broken = dir.filePath(QStringLiteral("main_broken.qml"));
-        const QString good = dir.filePath(QStringLiteral("main_good.qml"));
-        QFile brokenFile(broken);
-        QVERIFY(brokenFile.open(QIODevice::WriteOnly));
-        brokenFile.write("import QtQuick 2.15\nItem { undefinedProperty: 1 }\n");
-        brokenFile.close();
-        QFile goodFile(good);
-        QVERIFY(goodFile.open(QIODevice::WriteOnly));
-        goodFile.write("import QtQuick 2.15\nItem {}\n");
-        goodFile.close();
+        DocumentFolder dir;
+        QVERIFY(dir.isValid());
+        const QString broken = dir.write(QStringLiteral("main_broken.qml"),
+                                         "import QtQuick 2.15\nItem { undefinedProperty: 1 }\n");
+        QVERIFY(!broken.isEmpty());
+        const QString good =
+            dir.write(QStringLiteral("main_good.qml"), "import QtQuick 2.15\nItem {}\n");
+        QVERIFY(!good.isEmpty());
 
         ApplicationInfo info;
         QSignalSpy readySpy(&info, &ApplicationInfo::readyChanged);
@@ -229,16 +227,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString fake = dir.filePath(QStringLiteral("systemctl"));
-        QVERIFY(writeExecutable(
-            fake, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.args\"\n"));
+        QVERIFY(writeArgumentRecorder(fake));
         qputenv("KESTRALUM_SYSTEMCTL", QFile::encodeName(fake));
 
         ApplicationInfo info;
         info.reboot();
         QTRY_VERIFY(QFile::exists(fake + QStringLiteral(".args")));
-        QFile args(fake + QStringLiteral(".args"));
-        QVERIFY(args.open(QIODevice::ReadOnly));
-        QCOMPARE(args.readAll(), QByteArray("restart\nb2qt\n"));
+        QCOMPARE(readFile(fake + QStringLiteral(".args")), QByteArray("restart\nb2qt\n"));
     }
 
     void rebootThatCannotStartIsLogged_data()

@@ -3,9 +3,7 @@
 
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 // The recorder runs on a fake clock and a given locale; measurement files are compared byte for
 // byte with the format's own lines.
@@ -793,15 +791,11 @@ private slots:
 
         // No file of this process may grow beyond the current file's size: the rewritten file,
         // one block longer, cannot be written.
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = rlim_t(before.size());
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        r->stop();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        {
+            const FileSizeLimit limit(before.size());
+            QVERIFY(limit.isActive());
+            r->stop();
+        }
 
         QCOMPARE(errors.count(), 1);
         QCOMPARE(readFile(continuousFile(), "<missing>"), before);

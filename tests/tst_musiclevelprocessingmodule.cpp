@@ -5,10 +5,8 @@
 #include <QtTest>
 
 #include <cmath>
-#include <csignal>
 #include <limits>
 #include <numeric>
-#include <sys/resource.h>
 
 using SignalProcessingToolbox::meanLog;
 using SignalProcessingToolbox::sumLog;
@@ -740,15 +738,11 @@ void TestMusicLevelProcessingModule::unwritableResultsAreNotSuccess()
     rec.take();
 
     // No file may grow while the limit holds: the results block cannot be written.
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = rlim_t(size);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    module.validateConsoleCalibration();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const FileSizeLimit limit(size);
+        QVERIFY(limit.isActive());
+        module.validateConsoleCalibration();
+    }
 
     QCOMPARE(rec.take(), QStringList{"error:calibration process failed"});
     QCOMPARE(module.state(), State::ConsoleCalibrationDone);

@@ -8,31 +8,6 @@
 
 #include <optional>
 
-namespace
-{
-
-// A stand-in program that records its arguments, one per line, next to itself.
-QString writeFake(const QString &p_folder, const QByteArray &p_body)
-{
-    const QString path = p_folder + QStringLiteral("/fake");
-    const bool written = writeExecutable(
-        path,
-        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n" + p_body);
-    return written ? path : QString();
-}
-
-QStringList recordedArguments(const QString &p_fake)
-{
-    QFile file(p_fake + QStringLiteral(".args"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<not run>")};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    lines.removeLast();
-    return lines;
-}
-
-} // namespace
-
 class TestSystemCommand : public QObject
 {
     Q_OBJECT
@@ -55,7 +30,8 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QTemporaryDir tmp;
-        const QString fake = writeFake(tmp.path(), "echo done\n");
+        const QString fake = tmp.filePath(QStringLiteral("fake"));
+        QVERIFY(writeArgumentRecorder(fake, "echo done\n"));
 
         const SystemCommand::Result result = SystemCommand(fake).run(arguments, 10000);
         QVERIFY(result.started);
@@ -92,7 +68,8 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, logged);
         QTemporaryDir tmp;
-        const QString fake = writeFake(tmp.path(), body);
+        const QString fake = tmp.filePath(QStringLiteral("fake"));
+        QVERIFY(writeArgumentRecorder(fake, body));
 
         const SystemCommand::Result result =
             SystemCommand(fake).run({QStringLiteral("status")}, timeoutMs);
@@ -141,7 +118,8 @@ private slots:
         QCOMPARE(SystemCommand::systemctl().program(), QStringLiteral("/bin/systemctl"));
 
         QTemporaryDir tmp;
-        const QString fake = writeFake(tmp.path(), "exit 0\n");
+        const QString fake = tmp.filePath(QStringLiteral("fake"));
+        QVERIFY(writeArgumentRecorder(fake, "exit 0\n"));
         qputenv("KESTRALUM_SYSTEMCTL", fake.toLocal8Bit());
         QCOMPARE(SystemCommand::systemctl().program(), fake);
         QVERIFY(SystemCommand::systemctl().run({"disable", "dhcpcd", "--now"}, 5000).succeeded());
