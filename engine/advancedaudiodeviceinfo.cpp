@@ -98,9 +98,31 @@ QString decodeCalibrationText(const QByteArray &p_bytes)
     return QString::fromLatin1(end < 0 ? p_bytes : p_bytes.left(end));
 }
 
+// No microphone's sensitivity or response lies this far from 0 dB: a value beyond it is a
+// damaged text, not a calibration.
+constexpr double maxCalibrationMagnitudedB = 100.0;
+
+bool isPlausibledB(double p_value)
+{
+    return std::isfinite(p_value) && std::abs(p_value) <= maxCalibrationMagnitudedB;
+}
+
+// A field of the response table: Unreadable when it is no number, Infinite when it is one that is
+// not finite (written as such, or too large for a double, like "1e999").
+enum class FieldKind { Unreadable, Finite, Infinite };
+
+FieldKind readField(const QString &p_field, double *p_value)
+{
+    bool ok = false;
+    *p_value = p_field.toDouble(&ok);
+    if (std::isinf(*p_value) || (ok && std::isnan(*p_value)))
+        return FieldKind::Infinite;
+    return ok ? FieldKind::Finite : FieldKind::Unreadable;
+}
+
 // Reads the sensitivity and the frequency/dB pairs of a calibration text; false when the text
-// has no usable sensitivity. The pairs come sorted by frequency, the first of equal frequencies
-// kept; non-finite values are skipped.
+// has no usable sensitivity, or when its sensitivity or one of its pairs is not finite or lies
+// beyond +/-100 dB. The pairs come sorted by frequency, the first of equal frequencies kept.
 bool parseCalibrationText(QString p_text, double *p_sensitivity,
                           QVector<QPair<double, double>> *p_response)
 {
@@ -115,7 +137,7 @@ bool parseCalibrationText(QString p_text, double *p_sensitivity,
         return false;
     bool ok = false;
     const double sensitivity = match.captured(1).toDouble(&ok);
-    if (!ok || !std::isfinite(sensitivity))
+    if (!ok || !isPlausibledB(sensitivity))
         return false;
 
     QVector<QPair<double, double>> response;
@@ -127,11 +149,16 @@ bool parseCalibrationText(QString p_text, double *p_sensitivity,
             fields = lines.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() < 2)
             continue;
-        bool okFrequency = false, okValue = false;
-        const double frequency = fields.at(0).toDouble(&okFrequency);
-        const double value = fields.at(1).toDouble(&okValue);
-        if (okFrequency && okValue && std::isfinite(frequency) && std::isfinite(value))
-            response.append(qMakePair(frequency, value));
+        double frequency = 0.0, value = 0.0;
+        const FieldKind frequencyKind = readField(fields.at(0), &frequency);
+        const FieldKind valueKind = readField(fields.at(1), &value);
+        if (frequencyKind == FieldKind::Infinite || valueKind == FieldKind::Infinite)
+            return false;
+        if (frequencyKind == FieldKind::Unreadable || valueKind == FieldKind::Unreadable)
+            continue;
+        if (!isPlausibledB(value))
+            return false;
+        response.append(qMakePair(frequency, value));
     }
     std::stable_sort(response.begin(), response.end(),
                      [](const QPair<double, double> &a, const QPair<double, double> &b) {
@@ -674,8 +701,11 @@ bool AdvancedAudioDeviceInfo::loadCalibrationString(const QString &p_text)
     {
         QMutexLocker locker(&lock());
         m_frequencyResponse = response;
+        // A calibration replaces the response entirely: a text without a table leaves none,
+        // never the response of the microphone calibrated before.
+        if (response.isEmpty())
+            removeLocked(kFrequencyResponse);
     }
-    // Without pairs nothing is written: a response stored earlier stays.
     saveFrequencyResponseInSettings();
     return true;
 }

@@ -83,9 +83,10 @@ public:
 
     // The microphone vendor's calibration text: the first "Sens Factor = <value> dB" gives the
     // sensitivity, every other line but the first a frequency/dB pair. Applies the sensitivity
-    // (stored as not custom, calibrated now) and the response, sorted by frequency with repeated
-    // frequencies dropped; a text without a usable sensitivity changes nothing. Each returns true
-    // only when a sensitivity was applied.
+    // (stored as not custom, calibrated now) and replaces the response with the text's pairs,
+    // sorted by frequency with repeated frequencies dropped (none when the text has no table). A
+    // text without a usable sensitivity, or with a sensitivity or a pair that is not finite or lies
+    // beyond +/-100 dB, changes nothing. Each returns true only when a calibration was applied.
     bool loadCalibrationString(const QString &p_text);
     // A calibration text file (Latin-1, up to a NUL byte); files above maxCalibrationTextBytes
     // are refused.

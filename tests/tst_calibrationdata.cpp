@@ -109,6 +109,12 @@ const QByteArray validText = "\"Sens Factor =-1.378dB, SERNO: 7001234\"\n"
                              "1000.0\t0.00\n"
                              "20000\t1.25\n";
 const Response validResponse{{20.0, -0.56}, {1000.0, 0.0}, {20000.0, 1.25}};
+
+// The bytes of a literal that holds NUL bytes, without its terminating NUL.
+template <int N> QByteArray withNul(const char (&p_literal)[N])
+{
+    return QByteArray(p_literal, N - 1);
+}
 } // namespace
 
 class TstCalibrationData : public QObject
@@ -229,14 +235,33 @@ private slots:
         QTest::newRow("comma decimals skipped")
             << QByteArray("Sens Factor=-1dB\n20,5\t0,3\n30\t0.6\nrubbish\n\n") << true << -1.0
             << Response{{30, 0.6}};
-        QTest::newRow("NUL ends the text")
-            << QByteArray("Sens Factor=-1dB\n20\t0.5\n\0\n30\t0.6\n", 36) << true << -1.0
-            << Response{{20, 0.5}};
+        QTest::newRow("NUL ends the text") << withNul("Sens Factor=-1dB\n20\t0.5\n\0\n30\t0.6\n")
+                                           << true << -1.0 << Response{{20, 0.5}};
         QTest::newRow("NUL before the sensitivity")
-            << QByteArray("\"\0Sens Factor=-1dB\n20\t0.5\n", 26) << false << 0.0 << Response{};
-        QTest::newRow("non-finite pairs skipped")
-            << QByteArray("Sens Factor=-1dB\nnan\t0.5\n20\tinf\n30\t0.6\n-inf\t1\n40\tNaN\n")
-            << true << -1.0 << Response{{30, 0.6}};
+            << withNul("\"\0Sens Factor=-1dB\n20\t0.5\n") << false << 0.0 << Response{};
+        // A value that is not finite, or no microphone could have, means a damaged text.
+        QTest::newRow("nan frequency")
+            << QByteArray("Sens Factor=-1dB\nnan\t0.5\n30\t0.6\n") << false << 0.0 << Response{};
+        QTest::newRow("NaN correction")
+            << QByteArray("Sens Factor=-1dB\n30\t0.6\n40\tNaN\n") << false << 0.0 << Response{};
+        QTest::newRow("inf correction")
+            << QByteArray("Sens Factor=-1dB\n20\tinf\n30\t0.6\n") << false << 0.0 << Response{};
+        QTest::newRow("-inf frequency")
+            << QByteArray("Sens Factor=-1dB\n30\t0.6\n-inf\t1\n") << false << 0.0 << Response{};
+        QTest::newRow("correction too large for a number")
+            << QByteArray("Sens Factor=-1dB\n20\t1e999\n30\t0.6\n") << false << 0.0 << Response{};
+        QTest::newRow("frequency too large for a number")
+            << QByteArray("Sens Factor=-1dB\n1e999 0.5\n") << false << 0.0 << Response{};
+        QTest::newRow("correction beyond 100 dB")
+            << QByteArray("Sens Factor=-1dB\n20\t-100.5\n30\t0.6\n") << false << 0.0 << Response{};
+        QTest::newRow("corrections of 100 dB")
+            << QByteArray("Sens Factor=-1dB\n20\t-100\n30\t100\n") << true << -1.0
+            << Response{{20, -100}, {30, 100}};
+        QTest::newRow("sensitivity beyond 100 dB")
+            << QByteArray("Sens Factor=-140dB\n20\t0.5\n") << false << 0.0 << Response{};
+        QTest::newRow("sensitivity too large for a number")
+            << QByteArray("Sens Factor=-") + QByteArray(400, '9') + "dB\n20\t0.5\n"
+            << false << 0.0 << Response{};
         QTest::newRow("sorted, first of equal frequencies kept")
             << QByteArray("Sens Factor=-1dB\n40\t0.4\n20\t0.2\n40\t9\n30\t0.3\n20\t7\n") << true
             << -1.0 << Response{{20, 0.2}, {30, 0.3}, {40, 0.4}};
@@ -280,20 +305,53 @@ private slots:
         QCOMPARE(reread.frequencyResponse(), response);
     }
 
-    // A text with the sensitivity only keeps the response stored before; a new one replaces it.
-    void responseKeptOrReplaced()
+    // A calibration replaces the response entirely, also with none when its table yields no pair:
+    // the previous microphone's response must not stay.
+    void responseReplaced_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("sensitivity");
+        QTest::addColumn<Response>("response");
+        QTest::newRow("new table") << "Sens Factor=-4dB\n50\t1.5\n" << -4.0 << Response{{50, 1.5}};
+        QTest::newRow("sensitivity only") << "Sens Factor=-4.5dB" << -4.5 << Response{};
+        QTest::newRow("table without a pair")
+            << "Sens Factor=-4.5dB\nFreq\tdB\n20,5\t0,3\nrubbish\n\n"
+            << -4.5 << Response{};
+    }
+
+    void responseReplaced()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, sensitivity);
+        QFETCH(Response, response);
+
+        AdvancedAudioDeviceInfo profile = freshProfile();
+        QVERIFY(profile.loadCalibrationString(QString::fromLatin1(validText)));
+        AdvancedAudioDeviceInfo copyBefore(profile.audioDeviceInfo());
+        QVERIFY(profile.loadCalibrationString(text));
+        QCOMPARE(profile.sensitivity(), sensitivity);
+        QCOMPARE(profile.frequencyResponse(), response);
+        QCOMPARE(storedOnDisk(profile.deviceId(), "frequencyResponse").toStringList(),
+                 responseEntries(response));
+        // What a restarted program, or a copy that never read the response, finds.
+        QCOMPARE(AdvancedAudioDeviceInfo(profile.audioDeviceInfo()).frequencyResponse(), response);
+        QCOMPARE(copyBefore.frequencyResponse(), response);
+    }
+
+    // A damaged text is refused whole: the calibration in place stays as it was.
+    void damagedTextKeepsTheCalibration()
     {
         AdvancedAudioDeviceInfo profile = freshProfile();
         QVERIFY(profile.loadCalibrationString(QString::fromLatin1(validText)));
-        QVERIFY(profile.loadCalibrationString("Sens Factor=-4.5dB"));
-        QCOMPARE(profile.sensitivity(), -4.5);
-        QCOMPARE(AdvancedAudioDeviceInfo(profile.audioDeviceInfo()).frequencyResponse(),
-                 validResponse);
-
-        QVERIFY(profile.loadCalibrationString("Sens Factor=-4dB\n50\t1.5\n"));
-        QCOMPARE(profile.frequencyResponse(), (Response{{50, 1.5}}));
-        QCOMPARE(storedOnDisk(profile.deviceId(), "frequencyResponse").toStringList(),
-                 QStringList{"50|1.5"});
+        for (const char *text : {"Sens Factor=-4dB\n20\tnan\n", "Sens Factor=-4dB\n20\t1e999\n",
+                                 "Sens Factor=-4dB\n20\t250\n", "Sens Factor=-400dB\n20\t1\n"}) {
+            QVERIFY2(!profile.loadCalibrationString(QString::fromLatin1(text)), text);
+            QCOMPARE(profile.sensitivity(), -1.378);
+            QCOMPARE(profile.frequencyResponse(), validResponse);
+            QCOMPARE(storedOnDisk(profile.deviceId(), "sensitivity").toDouble(), -1.378);
+            QCOMPARE(storedOnDisk(profile.deviceId(), "frequencyResponse").toStringList(),
+                     responseEntries(validResponse));
+        }
     }
 
     void unreadableFiles()
