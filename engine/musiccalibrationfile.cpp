@@ -2,10 +2,19 @@
 
 #include "datadir.h"
 
+#include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextCodec>
 #include <QTextStream>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -49,6 +58,55 @@ QString columnLine(QChar p_separator)
 bool isRowTime(const QByteArray &p_field)
 {
     return QDateTime::fromString(QString::fromLatin1(p_field), RowTimeFormat).isValid();
+}
+
+// A results line's values: ten numbers, each finite.
+bool isCompleteResultsLine(const QByteArray &p_values)
+{
+    const QList<QByteArray> parts = p_values.split(',');
+    if (parts.size() != BandCount)
+        return false;
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QByteArray &p_part) {
+        bool ok = false;
+        const double value = p_part.toDouble(&ok);
+        return ok && std::isfinite(value);
+    });
+}
+
+// Forces what was written to a file to the disk, then the entry of the file in its folder, so
+// that the file survives a power cut. A folder whose file system cannot sync it counts as synced.
+bool syncToDisk(int p_handle, const QString &p_folder)
+{
+    if (p_handle < 0 || ::fsync(p_handle) != 0)
+        return false;
+    const int folder =
+        ::open(QFile::encodeName(p_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+    ::close(folder);
+    return synced;
+}
+
+// The creation time stamp of a calibration file's name, "musiccalibration_" followed by
+// "yyyy_MM_dd_hh_mm_ss" and, for a file started in the same second as another, "_" and a number.
+struct NameStamp {
+    QDateTime dateTime;
+    int variant = 0;
+};
+
+NameStamp nameStamp(const QString &p_fileName)
+{
+    static const QRegularExpression expression(QStringLiteral(
+        R"(\Amusiccalibration_(\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2})(?:_(\d{1,6}))?\.txt\z)"));
+    NameStamp stamp;
+    const QRegularExpressionMatch match = expression.match(p_fileName);
+    if (match.hasMatch()) {
+        stamp.dateTime =
+            QDateTime::fromString(match.captured(1), QStringLiteral("yyyy_MM_dd_hh_mm_ss"));
+        stamp.variant = match.captured(2).toInt();
+    }
+    return stamp;
 }
 
 QVector<double> bandFields(const QList<QByteArray> &p_fields, int p_first)
@@ -190,13 +248,14 @@ void MusicCalibrationFile::writeResults(const ProcessingResults &p_results, doub
     appendText(fields.join(m_separator) + QLatin1String(LineEnd));
 }
 
-void MusicCalibrationFile::writeCorrectionResults(
+bool MusicCalibrationFile::writeCorrectionResults(
     const QVector<double> &p_roomZ, const QVector<double> &p_roomA, const QVector<double> &p_roomC,
     const QVector<double> &p_consoleZ, const QVector<double> &p_consoleA,
     const QVector<double> &p_consoleC, const QVector<double> &p_correctionZ,
     const QVector<double> &p_correctionA, const QVector<double> &p_correctionC)
 {
     openWrite();
+    const bool opened = isOpen() && isWritable();
     const QVector<double> *lines[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
                                        &p_consoleZ,    &p_consoleA,    &p_consoleC,
                                        &p_correctionZ, &p_correctionA, &p_correctionC};
@@ -205,7 +264,12 @@ void MusicCalibrationFile::writeCorrectionResults(
         text += QLatin1String(ResultPrefixes[i]) + doubleToString(*lines[i], ',') +
                 QLatin1String(LineEnd);
     appendText(text);
+    // The block makes the file a calibration that replaces the older ones of its room, which are
+    // deleted once it is loaded: it must be on the disk before that.
+    const bool written = opened && error() == QFileDevice::NoError &&
+                         syncToDisk(handle(), QFileInfo(fileName()).absolutePath());
     close();
+    return written;
 }
 
 void MusicCalibrationFile::appendText(const QString &p_text)
@@ -327,24 +391,28 @@ bool MusicCalibrationFile::readCorrectionResults(
                                    &p_consoleZ,    &p_consoleA,    &p_consoleC,
                                    &p_correctionZ, &p_correctionA, &p_correctionC};
     close();
-    bool consistent = false;
+    bool complete = false;
     if (open() && findSection(ResultsTitle)) {
+        // Each of the nine lines must be read here, with ten finite numbers: a value that is not a
+        // number, infinite or out of range would turn every corrected level into nonsense.
+        bool lineComplete[9] = {};
         for (int line = 0; line < 9; ++line) {
             const QByteArray text = readLine().trimmed();
             for (int i = 0; i < 9; ++i) {
                 const QByteArray prefix(ResultPrefixes[i]);
                 if (text.startsWith(prefix)) {
-                    *vectors[i] = stringToDouble(text.mid(prefix.size()), ',');
+                    const QByteArray values = text.mid(prefix.size());
+                    *vectors[i] = stringToDouble(values, ',');
+                    lineComplete[i] = isCompleteResultsLine(values);
                     break;
                 }
             }
         }
-        consistent = !p_roomZ.isEmpty();
-        for (const QVector<double> *v : vectors)
-            consistent = consistent && v->size() == p_roomZ.size();
+        complete = std::all_of(std::begin(lineComplete), std::end(lineComplete),
+                               [](bool p_complete) { return p_complete; });
     }
     close();
-    return consistent;
+    return complete;
 }
 
 bool MusicCalibrationFile::hasCompleteResults()
@@ -353,14 +421,72 @@ bool MusicCalibrationFile::hasCompleteResults()
     return readCorrectionResults(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
 }
 
+QDateTime MusicCalibrationFile::headerDate()
+{
+    QDateTime date;
+    if (open() && findSection(InformationTitle)) {
+        for (int i = 0; i < InformationLines; ++i) {
+            const QByteArray line = readLine().trimmed();
+            if (line.startsWith("Date:")) {
+                date = QDateTime::fromString(QString::fromLatin1(line.mid(5)), HeaderDateFormat);
+                break;
+            }
+        }
+    }
+    close();
+    return date;
+}
+
+QStringList MusicCalibrationFile::filesNewestFirst(const QDir &p_dir)
+{
+    struct Entry {
+        QString path;
+        QString name;
+        QDateTime created;
+        int variant;
+    };
+    QVector<Entry> entries;
+    for (const QString &name :
+         p_dir.entryList({QStringLiteral("musiccalibration_*.txt")}, QDir::Files, QDir::Name)) {
+        const QString path = p_dir.absoluteFilePath(name);
+        // The time a file was last changed moves with the clock of whoever changed it (a clock
+        // corrected backwards, a copy): only the time stamp the file carries tells its age.
+        const NameStamp stamp = nameStamp(name);
+        QDateTime created = stamp.dateTime;
+        if (!created.isValid()) {
+            setFileName(path);
+            created = headerDate();
+        }
+        if (!created.isValid())
+            created = QFileInfo(path).lastModified();
+        entries.append({path, name, created, stamp.variant});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &p_a, const Entry &p_b) {
+        if (p_a.created != p_b.created)
+            return p_a.created > p_b.created;
+        // A file started in the same second as another one got the next number.
+        if (p_a.variant != p_b.variant)
+            return p_a.variant > p_b.variant;
+        return p_a.name < p_b.name;
+    });
+    QStringList files;
+    for (const Entry &entry : qAsConst(entries))
+        files << entry.path;
+    return files;
+}
+
 bool MusicCalibrationFile::loadLast(QString &p_identifier, QString &p_establishment,
-                                    QString &p_location, QDateTime &p_date)
+                                    QString &p_location, QDateTime &p_date,
+                                    const QString &p_completedFile)
 {
     const QDir dir = calibrationDir();
-    QStringList files;
-    for (const QString &name :
-         dir.entryList({QStringLiteral("musiccalibration_*.txt")}, QDir::Files, QDir::Time))
-        files << dir.absoluteFilePath(name);
+    QStringList files = filesNewestFirst(dir);
+    const QString completed =
+        p_completedFile.isEmpty() ? QString() : QFileInfo(p_completedFile).absoluteFilePath();
+    if (!completed.isEmpty()) {
+        files.removeAll(completed);
+        files.prepend(completed);
+    }
 
     // Group the complete files by establishment, location and identifier. Each part keeps its
     // prefix and ends with a line break, which no part can contain, so that no two different
@@ -383,6 +509,11 @@ bool MusicCalibrationFile::loadLast(QString &p_identifier, QString &p_establishm
         while (group.size() > 1)
             QFile::remove(group.takeLast());
     }
+
+    // After a validation only the file just completed may be loaded: an older correction must
+    // never come back in its place.
+    if (!completed.isEmpty())
+        files = QStringList{completed};
 
     QTextCodec *codec = QTextCodec::codecForLocale();
     for (const QString &path : qAsConst(files)) {

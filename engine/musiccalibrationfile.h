@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The date-time moved to the nearest multiple of p_ms milliseconds since the epoch, halves upward.
@@ -42,7 +43,9 @@ public:
     void writeConsoleCalibrationHeader();
     void writeResults(const ProcessingResults &p_results, double p_avgZ, double p_avgA,
                       double p_avgC);
-    void writeCorrectionResults(const QVector<double> &p_roomZ, const QVector<double> &p_roomA,
+    // Appends the results block, forces it to the disk and closes the file. False when the block
+    // could not be written or synced: the file must then not be taken for a calibration.
+    bool writeCorrectionResults(const QVector<double> &p_roomZ, const QVector<double> &p_roomA,
                                 const QVector<double> &p_roomC, const QVector<double> &p_consoleZ,
                                 const QVector<double> &p_consoleA,
                                 const QVector<double> &p_consoleC,
@@ -58,6 +61,7 @@ public:
 
     bool readResults(ProcessingResults &p_results, double &p_avgZ, double &p_avgA, double &p_avgC);
     bool readCorrectionMeasures(QVector<double> &p_dBAs, QVector<double> &p_dBCs);
+    // True when the block holds its nine lines with ten finite numbers each.
     bool readCorrectionResults(QVector<double> &p_roomZ, QVector<double> &p_roomA,
                                QVector<double> &p_roomC, QVector<double> &p_consoleZ,
                                QVector<double> &p_consoleA, QVector<double> &p_consoleC,
@@ -65,9 +69,12 @@ public:
                                QVector<double> &p_correctionC);
 
     // Deletes older duplicates and older incomplete files, then selects the newest complete file of
-    // the location.
+    // the location. Files are ordered by their own creation time (the time stamp of their name,
+    // else their "Date:" line), not by the time of their last change. A calibration just completed
+    // (p_completedFile) counts as the newest file whatever its time stamp: it is never deleted and
+    // is the only file that may be selected.
     bool loadLast(QString &p_identifier, QString &p_establishment, QString &p_location,
-                  QDateTime &p_date);
+                  QDateTime &p_date, const QString &p_completedFile = QString());
 
     static QString doubleToString(const QVector<double> &p_values, char p_separator);
     static QVector<double> stringToDouble(const QByteArray &p_text, char p_separator);
@@ -80,8 +87,12 @@ private:
     void writeSectionHeader(const QByteArray &p_title);
     // Writes the text at the current position through the locale's codec and flushes it.
     void appendText(const QString &p_text);
-    // True when the results block reads back as nine non-empty vectors of equal length.
+    // True when the results block reads back whole (see readCorrectionResults).
     bool hasCompleteResults();
+    // The calibration files of the folder, newest creation time first.
+    QStringList filesNewestFirst(const QDir &p_dir);
+    // The creation time written in the information block, invalid without one.
+    QDateTime headerDate();
 
     QLocale m_locale;
     QChar m_separator;

@@ -308,7 +308,9 @@ void MusicLevelProcessingModule::validateConsoleCalibration()
         return refuse();
     if (m_calibrationFile.containsConsoleCalibrationData() && processCalibration(true)) {
         m_state = Idle;
-        loadLastCalibrationFile(m_location);
+        // The file just written is the room's calibration now, whatever the time stamps of the
+        // older ones say (a clock set back since they were written).
+        loadCalibration(m_location, m_calibrationFile.fileName());
         emit stateChanged(m_state);
     } else {
         emit error(tr("calibration process failed"));
@@ -345,11 +347,15 @@ bool MusicLevelProcessingModule::loadLastCalibrationFile(QString p_location)
     }
     if (m_state == ReadyForMeasurement)
         setState(Idle);
+    return loadCalibration(p_location, QString());
+}
 
+bool MusicLevelProcessingModule::loadCalibration(QString p_location, const QString &p_completedFile)
+{
     QString identifier;
     QString establishment;
     QDateTime date;
-    if (!m_calibrationFile.loadLast(identifier, establishment, p_location, date)) {
+    if (!m_calibrationFile.loadLast(identifier, establishment, p_location, date, p_completedFile)) {
         emit error(tr("fail to load calibration file"));
         return false;
     }
@@ -444,15 +450,15 @@ bool MusicLevelProcessingModule::writeCalibrationResults(const MusicCorrectionRe
 {
     MusicCalibrationFile &file = m_calibrationFile;
     const qint64 sizeBefore = QFileInfo(file.fileName()).size();
-    file.writeCorrectionResults(p_results.roomBandsZ, p_results.roomBandsA, p_results.roomBandsC,
-                                p_results.consoleBandsZ, p_results.consoleBandsA,
-                                p_results.consoleBandsC, p_results.correctionZ,
-                                p_results.correctionA, p_results.correctionC);
+    const bool written = file.writeCorrectionResults(
+        p_results.roomBandsZ, p_results.roomBandsA, p_results.roomBandsC, p_results.consoleBandsZ,
+        p_results.consoleBandsA, p_results.consoleBandsC, p_results.correctionZ,
+        p_results.correctionA, p_results.correctionC);
     QVector<double> readBack[9];
     const bool complete =
+        written &&
         file.readCorrectionResults(readBack[0], readBack[1], readBack[2], readBack[3], readBack[4],
-                                   readBack[5], readBack[6], readBack[7], readBack[8]) &&
-        readBack[0].size() == BandCount;
+                                   readBack[5], readBack[6], readBack[7], readBack[8]);
     if (!complete) {
         // Leave no half-written block behind: the file must stay an incomplete calibration.
         file.close();

@@ -76,6 +76,8 @@ private:
     void setState(State p_state);
     void refuse();
     void clearBuffers();
+    // Loads the location's newest calibration, or p_completedFile when one was just completed.
+    bool loadCalibration(QString p_location, const QString &p_completedFile);
     // Reads the room and console sections into the per-band levels and corrections.
     void computeCalibration(MusicCorrectionResults &p_results);
     // Appends the results block and checks that it reads back; on failure the file is restored.

@@ -122,6 +122,10 @@ private slots:
     void loadLastPrunesAndSelects();
     void loadLastKeepsRoomsWhoseTextsRunTogether();
     void loadLastWithUnknownLocation();
+    void loadLastOrdersByCreationTime_data();
+    void loadLastOrdersByCreationTime();
+    void loadLastOfCompletedFileOnly();
+    void resultsBlockWriteReportsFailure();
 
 private:
     QString path(const QString &p_name) const { return m_dir.absoluteFilePath(p_name); }
@@ -485,7 +489,18 @@ void TestMusicCalibrationFile::correctionResults_data()
     QByteArray emptyLine = good;
     emptyLine.replace("dBAMaxConsole:1,2,3,4,5,6,7,8,9,10", "dBAMaxConsole:");
     QTest::newRow("line without values") << emptyLine << false << 10;
-    QTest::newRow("all lines empty") << resultsBlock("") << true << 1;
+    QTest::newRow("all lines empty") << resultsBlock("") << false << 1;
+    QTest::newRow("three bands") << resultsBlock("1,2,3") << false << 3;
+    // A value that is not a finite number would turn every corrected level into nonsense.
+    for (const char *value : {"nan", "inf", "-inf", "1e999", "abc", ""}) {
+        QByteArray damaged = good;
+        damaged.replace("dBACorrection:1,2,3,4,5,",
+                        QByteArray("dBACorrection:1,2,3,4,") + value + ',');
+        QTest::addRow("correction value \"%s\"", value) << damaged << false << 10;
+    }
+    QByteArray twice = good;
+    twice.replace("dBCCorrection:", "dBACorrection:");
+    QTest::newRow("a line twice, another missing") << twice << false << 10;
     QTest::newRow("title only") << QByteArray("CALIBRATION RESULTS\r\n") << false << 0;
     QTest::newRow("missing") << QByteArray() << false << 0;
     QTest::newRow("three lines") << good.left(good.indexOf("dBMaxConsole")) << false << 10;
@@ -500,6 +515,9 @@ void TestMusicCalibrationFile::correctionResults()
     MusicCalibrationFile file;
     file.setFileName(path("r.txt"));
     QVector<double> v[9];
+    // The corrections in place before the read, as the music-level module passes its own.
+    for (int i = 6; i < 9; ++i)
+        v[i] = constant(5.0);
     QCOMPARE(file.readCorrectionResults(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]),
              consistent);
     QCOMPARE(v[0].size(), length);
@@ -564,24 +582,26 @@ void TestMusicCalibrationFile::loadLastPrunesAndSelects()
     };
     QByteArray broken = calibration("Etb", "R1", "MIC", false) + resultsBlock();
     broken.replace("dBCCorrection:1,2,3,4,5,6,7,8,9,10", "dBCCorrection:1,2,3");
+    // The names' time stamps and the modification times tell the same order, oldest first: 01,
+    // 02 (OTHER), 03, 04 (broken), 05, 06, 07 (incomplete), 08 (R2).
     const Fixture fixtures[] = {
         {"musiccalibration_2024_01_01_10_00_00.txt", calibration("Etb", "R1", "MIC", true), 100,
          false},
-        {"musiccalibration_2024_01_02_10_00_00.txt",
-         calibration("Etb", "R1", "MIC", true, "02/01/2024 10:00:00"), 50, true},
-        {"musiccalibration_2024_01_03_10_00_00.txt", calibration("Etb", "R2", "MIC", true), 10,
+        {"musiccalibration_2024_01_03_10_00_00.txt",
+         calibration("Etb", "R1", "MIC", true, "03/01/2024 10:00:00"), 50, true},
+        {"musiccalibration_2024_01_08_10_00_00.txt", calibration("Etb", "R2", "MIC", true), 10,
          true},
-        {"musiccalibration_2024_01_04_10_00_00.txt", calibration("Etb", "R1", "OTHER", true), 60,
+        {"musiccalibration_2024_01_02_10_00_00.txt", calibration("Etb", "R1", "OTHER", true), 60,
          true},
-        {"musiccalibration_2024_01_05_10_00_00.txt", calibration("Etb", "R1", "MIC", false), 20,
+        {"musiccalibration_2024_01_07_10_00_00.txt", calibration("Etb", "R1", "MIC", false), 20,
          true},
         {"musiccalibration_2024_01_06_10_00_00.txt", calibration("Etb", "R1", "MIC", false), 30,
          false},
-        {"musiccalibration_2024_01_07_10_00_00.txt", calibration("Etb", "R1", "MIC", false), 40,
+        {"musiccalibration_2024_01_05_10_00_00.txt", calibration("Etb", "R1", "MIC", false), 40,
          false},
         // A results block that does not read back is not a calibration: the newest file of the
         // room, yet neither selected nor kept as one.
-        {"musiccalibration_2024_01_08_10_00_00.txt", broken, 45, false},
+        {"musiccalibration_2024_01_04_10_00_00.txt", broken, 45, false},
         {"musiccalibration_2024_01_09_10_00_00.png", "picture", 500, true},
         {"other.txt", calibration("Etb", "R1", "MIC", true), 500, true},
     };
@@ -600,12 +620,14 @@ void TestMusicCalibrationFile::loadLastPrunesAndSelects()
     QCOMPARE(file.fileName(), path(fixtures[1].name));
     QCOMPARE(identifier, QString("MIC"));
     QCOMPARE(establishment, QString("Etb"));
-    QCOMPARE(date, QDateTime(QDate(2024, 1, 2), QTime(10, 0, 0)));
+    QCOMPARE(date, QDateTime(QDate(2024, 1, 3), QTime(10, 0, 0)));
 
     // The room's newest complete file is selected whatever its identifier.
-    setAge(fixtures[3].name, 5);
+    const QString newest = "musiccalibration_2024_01_10_10_00_00.txt";
+    QVERIFY(QFile::rename(path(fixtures[3].name), path(newest)));
+    setAge(newest, 5);
     QVERIFY(file.loadLast(identifier, establishment, location, date));
-    QCOMPARE(file.fileName(), path(fixtures[3].name));
+    QCOMPARE(file.fileName(), path(newest));
     QCOMPARE(identifier, QString("OTHER"));
     QVERIFY(QFile::exists(path(fixtures[1].name)));
 }
@@ -627,16 +649,118 @@ void TestMusicCalibrationFile::loadLastKeepsRoomsWhoseTextsRunTogether()
 
 void TestMusicCalibrationFile::loadLastWithUnknownLocation()
 {
-    writeAged("musiccalibration_2024_03_01_10_00_00.txt", calibration("E", "R2", "I", true), 10);
-    writeAged("musiccalibration_2024_03_02_10_00_00.txt", calibration("E", "R2", "I", true), 20);
+    writeAged("musiccalibration_2024_03_02_10_00_00.txt", calibration("E", "R2", "I", true), 10);
+    writeAged("musiccalibration_2024_03_01_10_00_00.txt", calibration("E", "R2", "I", true), 20);
 
     MusicCalibrationFile file;
     QString identifier = "unchanged", establishment, location = "Nowhere";
     QDateTime date;
     QVERIFY(!file.loadLast(identifier, establishment, location, date));
     QCOMPARE(identifier, QString("unchanged"));
-    QVERIFY(QFile::exists(path("musiccalibration_2024_03_01_10_00_00.txt")));
-    QVERIFY(!QFile::exists(path("musiccalibration_2024_03_02_10_00_00.txt")));
+    QVERIFY(QFile::exists(path("musiccalibration_2024_03_02_10_00_00.txt")));
+    QVERIFY(!QFile::exists(path("musiccalibration_2024_03_01_10_00_00.txt")));
+}
+
+void TestMusicCalibrationFile::loadLastOrdersByCreationTime_data()
+{
+    QTest::addColumn<QStringList>("names"); // the older calibration first
+    QTest::addColumn<QStringList>("dates"); // their "Date:" lines
+    QTest::addColumn<QList<int>>("ages");   // seconds since their last change; < 0: ahead
+    QTest::addColumn<QString>("completed"); // the file just completed, if any
+
+    QTest::newRow("sane clocks") << QStringList{"musiccalibration_2024_05_01_10_00_00.txt",
+                                                "musiccalibration_2024_05_02_10_00_00.txt"}
+                                 << QStringList{"01/05/2024 10:00:00", "02/05/2024 10:00:00"}
+                                 << QList<int>{200, 100} << QString();
+    QTest::newRow("name over a modification time ahead of the clock")
+        << QStringList{"musiccalibration_2024_05_01_10_00_00.txt",
+                       "musiccalibration_2024_05_02_10_00_00.txt"}
+        << QStringList{"01/05/2024 10:00:00", "02/05/2024 10:00:00"} << QList<int>{-7200, 0}
+        << QString();
+    QTest::newRow("name over the Date line")
+        << QStringList{"musiccalibration_2024_05_01_10_00_00.txt",
+                       "musiccalibration_2024_05_02_10_00_00.txt"}
+        << QStringList{"03/05/2024 10:00:00", "02/05/2024 10:00:00"} << QList<int>{-7200, 0}
+        << QString();
+    QTest::newRow("Date line of names without a time stamp")
+        << QStringList{"musiccalibration_copy.txt", "musiccalibration_backup.txt"}
+        << QStringList{"01/05/2024 10:00:00", "02/05/2024 10:00:00"} << QList<int>{-7200, 100}
+        << QString();
+    QTest::newRow("second file of the same second")
+        << QStringList{"musiccalibration_2024_05_01_10_00_00.txt",
+                       "musiccalibration_2024_05_01_10_00_00_1.txt"}
+        << QStringList{"01/05/2024 10:00:00", "01/05/2024 10:00:00"} << QList<int>{0, 100}
+        << QString();
+    // A clock set back since the older calibration was written: the new one is kept and loaded.
+    QTest::newRow("completed file older by its time stamps")
+        << QStringList{"musiccalibration_2099_01_01_10_00_00.txt",
+                       "musiccalibration_2024_05_01_10_00_00.txt"}
+        << QStringList{"01/01/2099 10:00:00", "01/05/2024 10:00:00"} << QList<int>{-7200, 0}
+        << "musiccalibration_2024_05_01_10_00_00.txt";
+}
+
+// Two complete calibrations of one room, microphone and establishment: the newer one, by the time
+// stamps the files carry, is kept and selected, the older one deleted.
+void TestMusicCalibrationFile::loadLastOrdersByCreationTime()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, dates);
+    QFETCH(QList<int>, ages);
+    QFETCH(QString, completed);
+    for (int i = 0; i < 2; ++i)
+        writeAged(names[i], calibration("E", "R", "I", true, dates[i].toLatin1()), ages[i]);
+
+    MusicCalibrationFile file;
+    QString identifier, establishment, location = "R";
+    QDateTime date;
+    QVERIFY(file.loadLast(identifier, establishment, location, date,
+                          completed.isEmpty() ? QString() : path(completed)));
+    QCOMPARE(file.fileName(), path(names[1]));
+    QCOMPARE(date, QDateTime::fromString(dates[1], "dd/MM/yyyy hh:mm:ss"));
+    QVERIFY(QFile::exists(path(names[1])));
+    QVERIFY(!QFile::exists(path(names[0])));
+
+    // Loaded again later, as at the next start, the choice stays.
+    QVERIFY(file.loadLast(identifier, establishment, location, date));
+    QCOMPARE(file.fileName(), path(names[1]));
+}
+
+// After a validation only the file just completed may be loaded, never an older correction.
+void TestMusicCalibrationFile::loadLastOfCompletedFileOnly()
+{
+    writeAged("musiccalibration_2024_06_01_10_00_00.txt", calibration("E", "R", "I", true), 100);
+    writeAged("musiccalibration_2024_06_02_10_00_00.txt", calibration("E", "R", "I", false), 0);
+
+    MusicCalibrationFile file;
+    QString identifier, establishment, location = "R";
+    QDateTime date;
+    QVERIFY(!file.loadLast(identifier, establishment, location, date,
+                           path("musiccalibration_2024_06_02_10_00_00.txt")));
+    QVERIFY(QFile::exists(path("musiccalibration_2024_06_01_10_00_00.txt")));
+    QVERIFY(QFile::exists(path("musiccalibration_2024_06_02_10_00_00.txt")));
+}
+
+// The results block reaches the disk before anything relies on it.
+void TestMusicCalibrationFile::resultsBlockWriteReportsFailure()
+{
+    MusicCalibrationFile file;
+    file.create();
+    file.writeMainHeader("I", "E", "R");
+    const QString name = file.fileName();
+    const qint64 size = QFileInfo(name).size();
+    {
+        const FileSizeLimit limit(size);
+        QVERIFY(limit.isActive());
+        QVERIFY(!file.writeCorrectionResults(constant(1), constant(2), constant(3), constant(4),
+                                             constant(5), constant(6), constant(7), constant(8),
+                                             constant(9)));
+    }
+    QVERIFY(!file.isOpen());
+    QVERIFY(file.writeCorrectionResults(constant(1), constant(2), constant(3), constant(4),
+                                        constant(5), constant(6), constant(7), constant(8),
+                                        constant(9)));
+    QVERIFY(!file.isOpen());
+    QVERIFY(readFile(name).endsWith("dBCCorrection:9,9,9,9,9,9,9,9,9,9\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestMusicCalibrationFile)

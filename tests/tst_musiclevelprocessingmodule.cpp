@@ -4,9 +4,14 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 using SignalProcessingToolbox::meanLog;
 using SignalProcessingToolbox::sumLog;
@@ -63,6 +68,50 @@ ProcessingResults flatSecond(int p_index, double p_level)
                   QVector<double>(10, p_level - 2));
 }
 
+// While one lives, every sync of a file to the disk in this process goes through it (see fsync()
+// below): it notes the file, lets the test look at the folder at that moment, and can make the
+// sync of one file fail as a failing disk would.
+class SyncWatch
+{
+public:
+    SyncWatch() { s_current = this; }
+    ~SyncWatch() { s_current = nullptr; }
+    SyncWatch(const SyncWatch &) = delete;
+    SyncWatch &operator=(const SyncWatch &) = delete;
+
+    static int sync(const char *p_function, int p_handle)
+    {
+        using Sync = int (*)(int);
+        const Sync real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, p_function));
+        if (SyncWatch *watch = s_current) {
+            const QString path =
+                QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(p_handle)).symLinkTarget();
+            watch->synced << path;
+            if (watch->onSync)
+                watch->onSync(path);
+            if (path == watch->failing) {
+                errno = EIO;
+                return -1;
+            }
+        }
+        return real(p_handle);
+    }
+
+    QStringList synced;                          // canonical paths, in order
+    std::function<void(const QString &)> onSync; // called before each sync
+    QString failing;                             // the canonical path whose sync fails
+
+private:
+    static SyncWatch *s_current;
+};
+
+SyncWatch *SyncWatch::s_current = nullptr;
+
+QString canonical(const QString &p_path)
+{
+    return QFileInfo(p_path).canonicalFilePath();
+}
+
 // Every signal of the module, in the order of emission.
 class Recorder : public QObject
 {
@@ -109,6 +158,17 @@ public:
 
 } // namespace
 
+// The program's syncs (the engine's and Qt's) reach the C library through these.
+extern "C" int fsync(int p_handle)
+{
+    return SyncWatch::sync("fsync", p_handle);
+}
+
+extern "C" int fdatasync(int p_handle)
+{
+    return SyncWatch::sync("fdatasync", p_handle);
+}
+
 class TestMusicLevelProcessingModule : public QObject
 {
     Q_OBJECT
@@ -128,6 +188,13 @@ private slots:
     void unusableConsoleKeepsTheGoodCalibration();
     void cutRoomRowIsSkipped();
     void unwritableResultsAreNotSuccess();
+    void resultsReachTheDiskBeforeOlderCalibrationsGo_data();
+    void resultsReachTheDiskBeforeOlderCalibrationsGo();
+    void validatedCalibrationWinsOverFutureDatedOne();
+    void damagedResultsNeverLoad_data();
+    void damagedResultsNeverLoad();
+    void measurementStartsWithEmptyHistories();
+    void reloadPassesThroughIdle();
     void locationMismatch();
     void attachesToFilterBank();
 
@@ -565,7 +632,6 @@ void TestMusicLevelProcessingModule::windows_data()
     QTest::addColumn<int>("mediumFrom");
 
     const QByteArray offsets = "1.5,-2,0.25,3,-1.125,0,2.5,-0.5,1,-3";
-    const QByteArray nine = "1.5,-2,0.25,3,-1.125,0,2.5,-0.5,1";
     QTest::newRow("first second") << 3 << 1 << offsets << 10 << true << 1 << 1 << 1;
     QTest::newRow("fast window of three") << 3 << 4 << offsets << 10 << true << 2 << 1 << 1;
     QTest::newRow("fast window of one") << 1 << 4 << offsets << 10 << true << 4 << 1 << 1;
@@ -574,7 +640,6 @@ void TestMusicLevelProcessingModule::windows_data()
     QTest::newRow("901 seconds") << 3 << 901 << offsets << 10 << true << 899 << 2 << 842;
     QTest::newRow("fast window above slow")
         << 1000 << 1001 << offsets << 10 << true << 2 << 102 << 942;
-    QTest::newRow("corrections of nine bands") << 3 << 5 << nine << 10 << false << 3 << 1 << 1;
     QTest::newRow("result with nine unweighted bands")
         << 3 << 5 << offsets << 9 << false << 3 << 1 << 1;
 }
@@ -751,6 +816,179 @@ void TestMusicLevelProcessingModule::unwritableResultsAreNotSuccess()
     module.validateConsoleCalibration();
     QCOMPARE(module.state(), State::ReadyForMeasurement);
     QVERIFY(readFile(path).contains("CALIBRATION RESULTS"));
+}
+
+void TestMusicLevelProcessingModule::resultsReachTheDiskBeforeOlderCalibrationsGo_data()
+{
+    QTest::addColumn<bool>("syncFails");
+    QTest::newRow("sound disk") << false;
+    QTest::newRow("sync fails") << true;
+}
+
+// The new calibration is on the disk before the older one of the room is deleted; one that could
+// not be made safe is not taken for a calibration.
+void TestMusicLevelProcessingModule::resultsReachTheDiskBeforeOlderCalibrationsGo()
+{
+    QFETCH(bool, syncFails);
+    const QString older = m_dir.absoluteFilePath("musiccalibration_2020_01_01_00_00_00.txt");
+    writeCalibrationFixture(QFileInfo(older).fileName(), "7,7,7,7,7,7,7,7,7,7", 3600);
+    MusicLevelProcessingModule module;
+    Recorder rec(module);
+    driveTo(module, State::ConsoleCalibrationDone);
+    QStringList files = calibrationFiles();
+    files.removeAll(QFileInfo(older).fileName());
+    QCOMPARE(files.size(), 1);
+    const QString path = m_dir.absoluteFilePath(files.first());
+    const QByteArray beforeResults = readFile(path);
+    rec.take();
+
+    QByteArray atSync;
+    bool olderAtSync = false;
+    {
+        SyncWatch watch;
+        watch.onSync = [&](const QString &p_synced) {
+            if (p_synced == canonical(path)) {
+                atSync = readFile(path);
+                olderAtSync = QFile::exists(older);
+            }
+        };
+        if (syncFails)
+            watch.failing = canonical(path);
+        module.validateConsoleCalibration();
+        QVERIFY(watch.synced.contains(canonical(path)));
+    }
+    // Synced with its whole results block, while the older calibration was still there.
+    QVERIFY(atSync.startsWith(beforeResults + "CALIBRATION RESULTS\r\n"));
+    QCOMPARE(atSync.mid(beforeResults.size()).count("\r\n"), 10);
+    QVERIFY(atSync.endsWith("\r\n"));
+    QVERIFY(olderAtSync);
+
+    if (syncFails) {
+        QCOMPARE(rec.take(), QStringList{"error:calibration process failed"});
+        QCOMPARE(module.state(), State::ConsoleCalibrationDone);
+        QCOMPARE(readFile(path), beforeResults);
+        QVERIFY(QFile::exists(older));
+        module.validateConsoleCalibration(); // the disk works again
+    }
+    QCOMPARE(module.state(), State::ReadyForMeasurement);
+    QCOMPARE(rec.corrections.last().calibrationName, QFileInfo(path).baseName());
+    QVERIFY(!QFile::exists(older));
+}
+
+// An older calibration of the room dated ahead of the clock (the clock was set back since): the
+// calibration just validated is kept and loaded, now and at the next start.
+void TestMusicLevelProcessingModule::validatedCalibrationWinsOverFutureDatedOne()
+{
+    const QDateTime ahead = QDateTime::currentDateTime().addSecs(7200);
+    const QString older = "musiccalibration_" + ahead.toString("yyyy_MM_dd_hh_mm_ss") + ".txt";
+    writeCalibrationFixture(older, "7,7,7,7,7,7,7,7,7,7", -7200);
+    MusicLevelProcessingModule module;
+    Recorder rec(module);
+    QVERIFY(module.loadLastCalibrationFile("R"));
+    QCOMPARE(rec.corrections.last().correctionA, QVector<double>(10, 7.0));
+
+    driveTo(module, State::ConsoleCalibrationDone);
+    const MusicCorrectionResults computed = rec.corrections.last();
+    QStringList files = calibrationFiles();
+    files.removeAll(older);
+    QCOMPARE(files.size(), 1);
+    const QString fresh = m_dir.absoluteFilePath(files.first());
+
+    module.validateConsoleCalibration();
+    QCOMPARE(module.state(), State::ReadyForMeasurement);
+    const MusicCorrectionResults loaded = rec.corrections.last();
+    QCOMPARE(loaded.calibrationName, QFileInfo(fresh).baseName());
+    for (int j = 0; j < 10; ++j)
+        QCOMPARE(loaded.correctionA[j], sixDigits(computed.correctionA[j]));
+    QVERIFY(QFile::exists(fresh));
+    QVERIFY(!QFile::exists(m_dir.absoluteFilePath(older)));
+
+    MusicLevelProcessingModule restarted;
+    Recorder afterRestart(restarted);
+    QVERIFY(restarted.loadLastCalibrationFile("R"));
+    QCOMPARE(afterRestart.corrections.last().calibrationName, QFileInfo(fresh).baseName());
+}
+
+void TestMusicLevelProcessingModule::damagedResultsNeverLoad_data()
+{
+    QTest::addColumn<QByteArray>("corrections");
+    QTest::newRow("nan") << QByteArray("1,1,nan,1,1,1,1,1,1,1");
+    QTest::newRow("inf") << QByteArray("1,1,1,1,1,1,1,1,1,inf");
+    QTest::newRow("1e999") << QByteArray("1e999,1,1,1,1,1,1,1,1,1");
+    QTest::newRow("three bands") << QByteArray("1,1,1");
+    QTest::newRow("nine bands") << QByteArray("1.5,-2,0.25,3,-1.125,0,2.5,-0.5,1");
+}
+
+// A newer calibration file whose results are not ten finite numbers per line is no calibration:
+// the room keeps its good one, and without one nothing is loaded.
+void TestMusicLevelProcessingModule::damagedResultsNeverLoad()
+{
+    QFETCH(QByteArray, corrections);
+    const QString good = "musiccalibration_2020_01_01_00_00_00.txt";
+    const QString damaged = "musiccalibration_2024_01_01_00_00_00.txt";
+    writeCalibrationFixture(good, "7,7,7,7,7,7,7,7,7,7", 3600);
+    writeCalibrationFixture(damaged, corrections);
+
+    MusicLevelProcessingModule module;
+    Recorder rec(module);
+    QVERIFY(module.loadLastCalibrationFile("R"));
+    QCOMPARE(rec.corrections.last().calibrationName, QFileInfo(good).baseName());
+    QCOMPARE(rec.corrections.last().correctionA, QVector<double>(10, 7.0));
+    module.startMeasurement("E", "R");
+    const ProcessingResults r = flatSecond(0, 80);
+    module.onProcessingResultsReady(r);
+    QCOMPARE(rec.levels.last().laeqFast, sumLog(plus(r.bandLa, QVector<double>(10, 7.0))));
+    module.stop();
+
+    QVERIFY(QFile::remove(m_dir.absoluteFilePath(good)));
+    rec.take();
+    QVERIFY(!module.loadLastCalibrationFile("R"));
+    QCOMPARE(rec.take(), (QStringList{"state:Idle", "error:fail to load calibration file"}));
+    QCOMPARE(module.state(), State::Idle);
+}
+
+// Each measurement starts afresh: nothing of the one before reaches its averages.
+void TestMusicLevelProcessingModule::measurementStartsWithEmptyHistories()
+{
+    writeCalibrationFixture("musiccalibration_2024_04_03_05_06_07.txt", "0,0,0,0,0,0,0,0,0,0");
+    MusicLevelProcessingModule module;
+    Recorder rec(module);
+    QVERIFY(module.loadLastCalibrationFile("R"));
+    module.startMeasurement("E", "R");
+    for (int k = 0; k < 5; ++k)
+        module.onProcessingResultsReady(flatSecond(k, 110));
+    module.stop();
+    QCOMPARE(module.state(), State::ReadyForMeasurement);
+
+    module.startMeasurement("E", "R");
+    const ProcessingResults quiet = second(10, ramp(60, 1), ramp(50, 1), ramp(55, 1));
+    module.onProcessingResultsReady(quiet);
+    const MusicLevelResults m = rec.levels.last();
+    QCOMPARE(m.laeqFast, quiet.laeq);
+    QCOMPARE(m.laeqMedium, quiet.laeq);
+    QCOMPARE(m.laeqSlow, quiet.laeq);
+    QCOMPARE(m.lceqFast, quiet.lceq);
+    QCOMPARE(m.lceqSlow, quiet.lceq);
+    QCOMPARE(m.lzeqMedium, quiet.lzeq);
+    QCOMPARE(m.bandLzMedium, quiet.bandLz);
+}
+
+// Loading again while a calibration is loaded passes through Idle first, so that no listener
+// goes on measuring with the old correction while the new one loads.
+void TestMusicLevelProcessingModule::reloadPassesThroughIdle()
+{
+    writeCalibrationFixture("musiccalibration_2024_04_03_05_06_07.txt", "0,0,0,0,0,0,0,0,0,0");
+    MusicLevelProcessingModule module;
+    Recorder rec(module);
+    QVERIFY(module.loadLastCalibrationFile("R"));
+    QCOMPARE(rec.take(), (QStringList{"correction", "state:ReadyForMeasurement"}));
+
+    QVERIFY(module.loadLastCalibrationFile("R"));
+    QCOMPARE(rec.take(), (QStringList{"state:Idle", "correction", "state:ReadyForMeasurement"}));
+
+    QVERIFY(!module.loadLastCalibrationFile("Another room"));
+    QCOMPARE(rec.take(), (QStringList{"state:Idle", "error:fail to load calibration file"}));
+    QCOMPARE(module.state(), State::Idle);
 }
 
 void TestMusicLevelProcessingModule::locationMismatch()
