@@ -1,3 +1,4 @@
+#include "applicationfonts.h"
 #include "applicationsettings.h"
 #include "buildinfo.h"
 #include "datadir.h"
@@ -7,7 +8,6 @@
 #include "systemcommand.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QOpenGLContext>
 #include <QQmlApplicationEngine>
@@ -94,9 +94,7 @@ int main(int argc, char *argv[])
     LogMgr::instance()->init(applicationDataPath() + QStringLiteral("/logs"),
                              QStringLiteral("log"));
 
-    for (const char *face : {"Black", "Regular", "Bold", "Thin", "Medium"})
-        QFontDatabase::addApplicationFont(
-            QStringLiteral(":/qml/fonts/qml/fonts/Roboto-%1.ttf").arg(QString::fromLatin1(face)));
+    registerApplicationFonts();
 
     QString localeName = QLocale(QLocale::French, QLocale::France).name();
     QString catalogue = QStringLiteral("kestralum_") + localeName + QStringLiteral(".qm");

@@ -47,7 +47,7 @@ void QmlRegistration::registerTypes()
                                                  QStringLiteral("error message"));
 }
 
-void QmlRegistration::setContextProperties(QQmlApplicationEngine &p_engine, const QLocale &p_locale)
+void QmlRegistration::setContextProperties(QQmlEngine &p_engine, const QLocale &p_locale)
 {
     QQmlContext *context = p_engine.rootContext();
     context->setContextProperty(QStringLiteral("AppSettings"), ApplicationSettings::instance());

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 class SingleApplication;
 
 // Where the application objects and the QML documents meet: the meta-types, the types of the
@@ -19,7 +20,7 @@ void registerTypes();
 // the order in which the single-instance objects are created; adds the QML import path beside
 // the application when that folder exists; gives the application information the locale and the
 // organisation's addresses.
-void setContextProperties(QQmlApplicationEngine &p_engine, const QLocale &p_locale);
+void setContextProperties(QQmlEngine &p_engine, const QLocale &p_locale);
 
 // Lets the screenshot manager and the application information learn of the root document.
 // Before the root document is loaded.
