@@ -461,6 +461,12 @@ QString ApplicationSettings::establishment() const
 void ApplicationSettings::setEstablishment(const QString &p_value)
 {
     const QString value = p_value.trimmed();
+    // The name ends up in one-line fields of the calibration and measurement files, and the
+    // calibrations are found by it: a name that would break a line is not stored.
+    if (hasControlCharacter(value)) {
+        qCWarning(MainAppLogger) << "Establishment name refused: it holds a control character";
+        return;
+    }
     writeValue(Key::Establishment, value);
     emit establishmentChanged(value);
 }

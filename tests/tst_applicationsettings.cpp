@@ -63,6 +63,8 @@ private slots:
     void failedWritesAreLogged_data();
     void failedWritesAreLogged();
     void instanceIsSingle();
+    void establishmentThatWouldBreakALineIsRefused_data();
+    void establishmentThatWouldBreakALineIsRefused();
 };
 
 void TestApplicationSettings::firstStartWritesExactlyTheDefaults()
@@ -497,6 +499,40 @@ void TestApplicationSettings::instanceIsSingle()
     QVERIFY(first);
     QCOMPARE(ApplicationSettings::instance(), first);
     QVERIFY(QFileInfo::exists(home.settingsPath()));
+}
+
+void TestApplicationSettings::establishmentThatWouldBreakALineIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("line break inside") << QStringLiteral("Le Club\nLoc:Main Hall");
+    QTest::newRow("carriage return inside") << QStringLiteral("Le Club\rBar");
+    QTest::newRow("tab inside") << QStringLiteral("Le\tClub");
+    QTest::newRow("other control character") << QStringLiteral("Le Club\x07");
+}
+
+// The name goes into one-line fields of the calibration and measurement files: such a name is
+// not stored and the previous one stays, as for room names.
+void TestApplicationSettings::establishmentThatWouldBreakALineIsRefused()
+{
+    QFETCH(QString, name);
+    TempHome home;
+    ApplicationSettings settings;
+    settings.setEstablishment(QStringLiteral("Le Club"));
+    QSignalSpy changed(&settings, &ApplicationSettings::establishmentChanged);
+    MessageRecorder messages;
+
+    settings.setEstablishment(name);
+
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(settings.establishment(), QStringLiteral("Le Club"));
+    QCOMPARE(readSettingsOnDisk(home.settingsPath()).value("General/Establishment").toString(),
+             QStringLiteral("Le Club"));
+    QCOMPARE(messages.lines().filter(QStringLiteral("Establishment name refused")).size(), 1);
+
+    // Blanks around a name are still only trimmed.
+    settings.setEstablishment(QStringLiteral("  Le Club 2 "));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(settings.establishment(), QStringLiteral("Le Club 2"));
 }
 
 QTEST_MAIN(TestApplicationSettings)
