@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
 
@@ -27,9 +28,16 @@ constexpr int connectRetryMs = 100;
 } // namespace
 
 SingleInstance::SingleInstance(const QString &p_id, QObject *p_parent)
-    : QObject(p_parent), m_id(p_id),
-      m_lock(QDir(QDir::tempPath()).filePath(p_id + QStringLiteral(".lock")))
+    : QObject(p_parent), m_id(p_id), m_folder(privateFolder()),
+      m_lock(m_folder.isEmpty() ? QString()
+                                : QDir(m_folder).filePath(p_id + QStringLiteral(".lock")))
 {
+    if (m_folder.isEmpty()) {
+        // In a folder that others may write, another account could hold the name and keep the
+        // program from starting: starting matters more than staying alone.
+        qCWarning(MainAppLogger) << "Single-instance check skipped: no private runtime folder";
+        return;
+    }
     // A lock is stale only when the process it names is gone, never because of its age.
     m_lock.setStaleLockTime(0);
     if (!m_lock.tryLock(0)) {
@@ -65,9 +73,14 @@ QString SingleInstance::defaultId()
     return QFileInfo(path).baseName() + QLatin1Char('-') + QString::fromLatin1(hash.left(16));
 }
 
+QString SingleInstance::privateFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 QString SingleInstance::serverName() const
 {
-    return m_id;
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(m_id);
 }
 
 bool SingleInstance::sendMessage(const QString &p_message, int p_timeoutMs)

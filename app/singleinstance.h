@@ -12,9 +12,10 @@ class QLocalSocket;
 // messages from a later process to the one that runs first.
 //
 // The first process holds a lock file and listens on a local socket that only the same user may
-// reach. A lock or a socket left behind by a process that ended without cleaning up (a crash, a
-// power cut) does not count: the lock names a process that no longer runs, and the socket is
-// replaced by the process that holds the lock.
+// reach, both in the user's private runtime folder (QStandardPaths::RuntimeLocation), which no
+// other account can write: nobody else can take the name first. A lock or a socket left behind by a
+// process that ended without cleaning up (a crash, a power cut) does not count: the lock names a
+// process that no longer runs, and the socket is replaced by the process that holds the lock.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,12 @@ public:
     // users do not see each other. Needs the application object.
     static QString defaultId();
 
+    // The folder of the lock and the socket: the user's runtime folder, empty when there is
+    // none that only this user can write (the check is then skipped).
+    static QString privateFolder();
+
     QString id() const { return m_id; }
+    // The socket's full path: the identifier in the private folder.
     QString serverName() const;
 
     // True when another process held the identifier when this object was made.
@@ -49,6 +55,7 @@ private:
     void readMessage(QLocalSocket *p_socket);
 
     QString m_id;
+    QString m_folder;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
     bool m_running = false;

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
@@ -35,7 +37,20 @@ class TestSingleInstance : public QObject
 {
     Q_OBJECT
 
+    // The user's private runtime folder for this test run.
+    QTemporaryDir m_runtime;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        QVERIFY(QFile::setPermissions(m_runtime.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        // The helper processes inherit it.
+        QCOMPARE(SingleInstance::privateFolder(), m_runtime.path());
+    }
+
     void secondObjectSeesTheFirst()
     {
         const QString id = uniqueId();
@@ -50,11 +65,52 @@ private slots:
         QVERIFY(!alone.sendMessage(QStringLiteral("hello"), 1000));
     }
 
+    // The lock and the socket keep their names, in the private runtime folder; nothing goes to
+    // the shared temporary folder.
+    void namesLiveInThePrivateFolder()
+    {
+        const QString id = uniqueId();
+        SingleInstance first(id);
+        QVERIFY(!first.isRunning());
+        const QDir runtime(m_runtime.path());
+        QVERIFY(QFileInfo(runtime.filePath(id + QStringLiteral(".lock"))).isFile());
+        QVERIFY(QFileInfo(runtime.filePath(id)).exists());
+        QCOMPARE(first.serverName(), runtime.filePath(id));
+        const QDir tmp(QDir::tempPath());
+        QVERIFY(!QFileInfo::exists(tmp.filePath(id + QStringLiteral(".lock"))));
+        QVERIFY(!QFileInfo::exists(tmp.filePath(id)));
+    }
+
+    // Another account that takes the names in the shared temporary folder (here: a lock held by a
+    // live process and a socket nobody answers) blocks nothing.
+    void namesTakenInTheSharedFolderDoNotBlock()
+    {
+        const QString id = uniqueId();
+        const QDir tmp(QDir::tempPath());
+        QLockFile squatter(tmp.filePath(id + QStringLiteral(".lock")));
+        QVERIFY(squatter.tryLock(0));
+        QFile fakeSocket(tmp.filePath(id));
+        QVERIFY(fakeSocket.open(QIODevice::WriteOnly));
+        fakeSocket.close();
+
+        SingleInstance first(id);
+        QVERIFY(!first.isRunning());
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        QProcess second;
+        second.start(QStringLiteral(SINGLEINSTANCE_HELPER),
+                     {id, QStringLiteral("send"), QStringLiteral("through")});
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(received.count(), 1);
+        QVERIFY(fakeSocket.remove());
+    }
+
     void socketIsForTheSameUserOnly()
     {
         SingleInstance first(uniqueId());
-        const QFileInfo socket(QDir(QDir::tempPath()).filePath(first.serverName()));
+        const QFileInfo socket(first.serverName());
         QVERIFY(socket.exists());
+        QCOMPARE(socket.absolutePath(), m_runtime.path());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(socket.permissions() & others, QFile::Permissions());
@@ -154,9 +210,9 @@ private slots:
         QVERIFY(startServer(server, id));
         server.kill();
         QVERIFY(server.waitForFinished(5000));
-        const QDir tmp(QDir::tempPath());
-        QVERIFY(QFile::exists(tmp.filePath(id + QStringLiteral(".lock"))));
-        QVERIFY(QFile::exists(tmp.filePath(id)));
+        const QDir runtime(m_runtime.path());
+        QVERIFY(QFile::exists(runtime.filePath(id + QStringLiteral(".lock"))));
+        QVERIFY(QFile::exists(runtime.filePath(id)));
 
         SingleInstance next(id);
         QVERIFY(!next.isRunning());
