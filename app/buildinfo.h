@@ -16,6 +16,9 @@ extern const char *const date;
 // The organisation's e-mail address and web address (without scheme).
 extern const char *const organizationContact;
 extern const char *const organizationWebsite;
+// The update servers the program starts with, in order (host names with an optional port).
+constexpr int updateServerCount = 2;
+extern const char *const updateServers[updateServerCount];
 
 } // namespace BuildInfo
 

@@ -1,6 +1,7 @@
 #include "updatemgr.h"
 
 #include "applicationinfo.h"
+#include "buildinfo.h"
 #include "logmgr.h"
 #include "systemcommand.h"
 
@@ -12,9 +13,6 @@
 
 namespace
 {
-
-const QStringList defaultServers{QStringLiteral("update.kestralum.com"),
-                                 QStringLiteral("update2.kestralum.com")};
 
 const QString applicationComponent = QStringLiteral("KESTRALUM");
 
@@ -93,8 +91,9 @@ UpdateMgr::UpdateMgr(const QString &p_toolsDir, int p_checkTimeLimitMs, QObject 
     qCInfo(MainAppLogger, "%s %s", qUtf8Printable(m_process->program()),
            qUtf8Printable(m_process->arguments().join(QLatin1Char(' '))));
 
-    for (const QString &server : defaultServers)
-        m_updateRepoModel->addServer(server);
+    // Set when the program is built; the defaults of a build that sets none never resolve.
+    for (const char *server : BuildInfo::updateServers)
+        m_updateRepoModel->addServer(QString::fromUtf8(server));
 
     m_delayTimer.setSingleShot(true);
     connect(&m_delayTimer, &QTimer::timeout, this, [this] { checkUpdates(false); });

@@ -71,10 +71,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-const QString firstRepository =
-    QStringLiteral("https://update.kestralum.com/KESTRALUM/kestralum-linux-armv7a-repository");
-const QString secondRepository =
-    QStringLiteral("https://update2.kestralum.com/KESTRALUM/kestralum-linux-armv7a-repository");
+// The update servers this build was configured with (CMake cache).
+const QStringList configuredServers =
+    QStringLiteral(KST_TEST_UPDATE_SERVERS).split(QLatin1Char(','));
+
+const QString firstRepository = QStringLiteral("https://") + configuredServers.value(0) +
+                                QStringLiteral("/KESTRALUM/kestralum-linux-armv7a-repository");
+const QString secondRepository = QStringLiteral("https://") + configuredServers.value(1) +
+                                 QStringLiteral("/KESTRALUM/kestralum-linux-armv7a-repository");
 
 } // namespace
 
@@ -86,6 +90,22 @@ private slots:
     void init() { m_messages.emplace(); }
 
     void cleanup() { m_messages.reset(); }
+
+    // The servers come from the build; the shipped ones lie in the reserved top-level domain
+    // ".invalid", which no resolver ever answers, so an unconfigured build reaches nobody.
+    void defaultServersAreSetByTheBuild()
+    {
+        FakeTools tools;
+        UpdateMgr manager(tools.dir());
+        QCOMPARE(configuredServers.size(), 2);
+        QCOMPARE(manager.updateRepoModel()->stringList(), configuredServers);
+#ifdef KST_TEST_SHIPPED_UPDATE_SERVERS
+        for (const QString &server : configuredServers) {
+            const QString host = server.section(QLatin1Char(':'), 0, 0);
+            QVERIFY2(host.endsWith(QLatin1String(".invalid")), qPrintable(server));
+        }
+#endif
+    }
 
     void networkXmlListsTheHttpsRepositoryOfEachServer()
     {
