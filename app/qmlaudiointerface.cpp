@@ -78,6 +78,7 @@ QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_cloc
         m_musicLevel, &MusicLevelProcessingModule::stateChanged, this,
         [this](MusicLevelProcessingModule::State) { emit recordStateChanged(); },
         Qt::DirectConnection);
+    m_room = settings->currentRoom();
     connect(
         settings, &ApplicationSettings::roomIndexChanged, this, [this](int) { onRoomChanged(); },
         Qt::DirectConnection);
@@ -465,6 +466,14 @@ void QMLAudioInterface::abandonCalibration()
 
 void QMLAudioInterface::onRoomChanged()
 {
+    // The list also announces the current room when it only moved in the view (a room added,
+    // another one removed) or was chosen again: the same room keeps its calibration in progress
+    // and the one loaded.
+    const QString room = ApplicationSettings::instance()->currentRoom();
+    if (room == m_room)
+        return;
+    m_room = room;
+
     abandonCalibration();
     DataMusicRecordMgr::instance()->updateCorrectionResults(m_recordState);
     const bool loaded = loadRoomCalibration();

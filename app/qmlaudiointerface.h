@@ -204,6 +204,8 @@ private:
     RecorderStopwatch m_belowTrigger;
     RecordMode m_recordMode = Undefined;
     MusicLevelProcessingModule::State m_recordState = MusicLevelProcessingModule::Undefined;
+    // The current room's name as last handled: a room change is a change of this name.
+    QString m_room;
     QPointer<QThread> m_backupThread;
 };
 

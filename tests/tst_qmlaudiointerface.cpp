@@ -70,6 +70,19 @@ void selectRoom(const QString &p_room)
     QFAIL("room not found");
 }
 
+void removeRoomNamed(const QString &p_room)
+{
+    ApplicationSettings *store = ApplicationSettings::instance();
+    FilterProxyModel *rooms = store->roomsModel();
+    for (int row = 0; row < rooms->rowCount(); ++row) {
+        if (rooms->index(row, 0).data().toString() == p_room) {
+            store->removeRoom(row);
+            return;
+        }
+    }
+    QFAIL("room not found");
+}
+
 // A complete calibration of a room with no correction, written through the calibration file.
 void writeCalibration(const QString &p_establishment, const QString &p_room)
 {
@@ -165,6 +178,22 @@ class TstQmlAudioInterface : public QObject
         store->setAdultMaxdBA(102.0);
         store->setAdultMaxdBC(118.0);
         selectRoom(CalibratedRoom);
+    }
+
+    // The calibrated microphone plays a steady tone in every octave band: one second of ten
+    // whole-hertz sines, looped.
+    void playAllBands()
+    {
+        QVector<double> samples(48000);
+        for (int i = 0; i < samples.size(); ++i)
+            for (double f : {32, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000})
+                samples[i] += 0.09 * std::sin(2.0 * M_PI * f * i / 48000.0);
+        const QString wav = QDir::home().absoluteFilePath("bands.wav");
+        QVERIFY(VirtualMic::Rig::writeWav(wav, samples, 48000));
+        Device bands = tone();
+        bands.signal = Device::Wav;
+        bands.wavFile = wav;
+        m_mic.setDevices({bands});
     }
 
 private slots:
@@ -304,17 +333,7 @@ private slots:
     // the capture on only while sound is measured, a complete calibration at the end.
     void calibrationWalk()
     {
-        // A steady tone in every octave band: one second of ten whole-hertz sines, looped.
-        QVector<double> samples(48000);
-        for (int i = 0; i < samples.size(); ++i)
-            for (double f : {32, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000})
-                samples[i] += 0.09 * std::sin(2.0 * M_PI * f * i / 48000.0);
-        const QString wav = QDir::home().absoluteFilePath("bands.wav");
-        QVERIFY(VirtualMic::Rig::writeWav(wav, samples, 48000));
-        Device bands = tone();
-        bands.signal = Device::Wav;
-        bands.wavFile = wav;
-        m_mic.setDevices({bands});
+        playAllBands();
         selectRoom(WalkRoom);
         QMLAudioInterface audio;
         QCOMPARE(audio.recordState(), MusicLevelProcessingModule::Idle);
@@ -767,6 +786,115 @@ private slots:
         audio.setRecordMode(QMLAudioInterface::Rehearsals);
         QCOMPARE(audio.recordState(), MusicLevelProcessingModule::Measurement);
         audio.setRecordMode(QMLAudioInterface::Undefined);
+    }
+
+    void roomListEditsKeepTheCalibration_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a room added") << "add";
+        QTest::newRow("another room removed") << "remove";
+        QTest::newRow("the current room chosen again") << "retap";
+    }
+
+    // Edits of the room list that leave the current room as it is (it only moves in the view)
+    // keep a calibration in progress in every state, with its file: the calibration completes.
+    void roomListEditsKeepTheCalibration()
+    {
+        QFETCH(QString, edit);
+        playAllBands();
+        ApplicationSettings *store = ApplicationSettings::instance();
+        // For the removals: rooms sorting before and after the current one, one per state.
+        QStringList toRemove;
+        if (edit == "remove") {
+            for (int i = 1; i <= 3; ++i)
+                toRemove << QStringLiteral("Annex %1").arg(i)
+                         << QStringLiteral("Terrace %1").arg(i);
+            for (const QString &room : qAsConst(toRemove))
+                store->addRoom(room);
+        }
+        selectRoom(WalkRoom);
+        QMLAudioInterface audio;
+        const QStringList filesBefore = calibrationFiles();
+        QStringList added;
+
+        QString file;
+        const auto editAndCheck = [&](State p_state, bool p_measuring) {
+            QCOMPARE(audio.recordState(), p_state);
+            if (file.isEmpty()) {
+                for (const QString &name : calibrationFiles())
+                    if (!filesBefore.contains(name))
+                        file = name;
+                QVERIFY(!file.isEmpty());
+            }
+            QSignalSpy states(&audio, &QMLAudioInterface::recordStateChanged);
+            QSignalSpy corrections(&audio, &QMLAudioInterface::correctionsChanged);
+            if (edit == "add") {
+                // One before the current room in the view, one after.
+                added << QStringLiteral("A%1 added").arg(added.size())
+                      << QStringLiteral("Z%1 added").arg(added.size());
+                store->addRoom(added.at(added.size() - 2));
+                store->addRoom(added.last());
+            } else if (edit == "remove") {
+                QVERIFY(!toRemove.isEmpty());
+                removeRoomNamed(toRemove.takeFirst());
+            } else {
+                selectRoom(WalkRoom);
+            }
+            QCOMPARE(store->currentRoom(), WalkRoom);
+            QCOMPARE(audio.recordState(), p_state);
+            QCOMPARE(audio.audioMeasuring(), p_measuring);
+            QCOMPARE(states.count(), 0);
+            QCOMPARE(corrections.count(), 0);
+            QCOMPARE(calibrationFiles().filter(file).size(), 1);
+        };
+
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibration);
+        QTRY_VERIFY_WITH_TIMEOUT(audio.correctionModel()->rowCount() >= 3, 15000);
+        editAndCheck(MusicLevelProcessingModule::RoomCalibration, true);
+        if (QTest::currentTestFailed())
+            return;
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibrationPaused);
+        editAndCheck(MusicLevelProcessingModule::RoomCalibrationPaused, false);
+        if (QTest::currentTestFailed())
+            return;
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibration);
+        const int rows = audio.correctionModel()->rowCount();
+        QTRY_VERIFY_WITH_TIMEOUT(audio.correctionModel()->rowCount() >= rows + 3, 15000);
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibrationDone);
+        editAndCheck(MusicLevelProcessingModule::RoomCalibrationDone, false);
+        if (QTest::currentTestFailed())
+            return;
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibrationValidated);
+        editAndCheck(MusicLevelProcessingModule::RoomCalibrationValidated, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        QSignalSpy blocks(&audio, &QMLAudioInterface::origLAeqChanged);
+        audio.setRecordState(MusicLevelProcessingModule::ConsoleCalibration);
+        QTRY_VERIFY_WITH_TIMEOUT(blocks.count() > 5, 15000);
+        editAndCheck(MusicLevelProcessingModule::ConsoleCalibration, true);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(blocks.count() > 30, 15000);
+        audio.setRecordState(MusicLevelProcessingModule::ConsoleCalibrationDone);
+        editAndCheck(MusicLevelProcessingModule::ConsoleCalibrationDone, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The calibration completes in its file and is the one in use.
+        audio.setRecordState(MusicLevelProcessingModule::ReadyForMeasurement);
+        QCOMPARE(audio.recordState(), MusicLevelProcessingModule::ReadyForMeasurement);
+        const QByteArray text =
+            readFile(MusicCalibrationFile::calibrationDir().absoluteFilePath(file));
+        QVERIFY(text.contains("Loc:" + WalkRoom.toUtf8()));
+        QVERIFY(text.contains("CALIBRATION RESULTS"));
+        QVERIFY(DataMusicRecordMgr::instance()->m_correctionDateTime.isValid());
+
+        // What the edits added stays out of the other tests' way.
+        for (const QString &room : qAsConst(added))
+            removeRoomNamed(room);
+        QCOMPARE(store->currentRoom(), WalkRoom);
+        QVERIFY(toRemove.isEmpty());
     }
 
     // The rows of the correction table come from the recorder; replaced rows go later, once
