@@ -3,6 +3,7 @@
 #include "buildinfo.h"
 #include "logmgr.h"
 #include "systemcommand.h"
+#include "usbbackup.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -162,7 +163,21 @@ void ApplicationInfo::handleMessage(const QString &p_message)
 
 void ApplicationInfo::reboot()
 {
-    SystemCommand::systemctl().startDetached({QStringLiteral("restart"), QStringLiteral("b2qt")});
+    if (m_restartPending) {
+        qCInfo(MainAppLogger) << "Restart already requested";
+        return;
+    }
+    // A restart ends the program: a copy to the USB stick that runs would be cut short.
+    UsbBackup *backup = UsbBackup::instance();
+    if (backup->isRunning()) {
+        qCInfo(MainAppLogger) << "Restart waits for the backup to the USB stick to end";
+        m_restartPending = true;
+    }
+    backup->whenIdle(this, [this] {
+        m_restartPending = false;
+        SystemCommand::systemctl().startDetached(
+            {QStringLiteral("restart"), QStringLiteral("b2qt")});
+    });
 }
 
 void ApplicationInfo::onReady(QObject *p_object, const QUrl &p_url)

@@ -90,7 +90,9 @@ public slots:
     void handleMessage(const QString &p_message, const QString &p_title);
     void handleMessage(const QString &p_message);
 
-    // Restarts the device's launcher service, detached; a failure to start is logged.
+    // Restarts the device's launcher service, detached; a failure to start is logged. Returns at
+    // once; while a copy to the USB stick runs, the restart waits for its end (at most its time
+    // limit). A second request while one waits changes nothing.
     void reboot();
 
     // Connected to the QML engine's objectCreated: the root document has been created.
@@ -111,6 +113,7 @@ private:
     QLocale m_locale;
     bool m_touchPlatform = false;
     QByteArray m_deviceUUID;
+    bool m_restartPending = false;
 };
 
 #endif // APPLICATIONINFO_H

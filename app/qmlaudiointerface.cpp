@@ -13,13 +13,14 @@
 #include "qmlcorrectionmodel.h"
 #include "qmldeviceinfointerface.h"
 #include "qmlrealtimemodel.h"
-#include "systemcommand.h"
+#include "usbbackup.h"
 #include "usbdrive.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStorageInfo>
-#include <QThread>
 
 using State = MusicLevelProcessingModule::State;
 
@@ -108,8 +109,6 @@ QMLAudioInterface::~QMLAudioInterface()
     // The filter bank's worker thread reads the capture input: it ends first.
     delete m_filterBank;
     delete m_audioInput;
-    if (m_backupThread)
-        m_backupThread->wait();
 }
 
 // --- Measuring and recording switches
@@ -661,9 +660,14 @@ QString QMLAudioInterface::calDir() const
 
 // --- USB backup
 
+bool QMLAudioInterface::backupRunning() const
+{
+    return UsbBackup::instance()->isRunning();
+}
+
 void QMLAudioInterface::startBackup()
 {
-    if (m_backupThread) {
+    if (backupRunning()) {
         qCInfo(MainAppLogger) << "Backup to the USB stick already running; request ignored";
         return;
     }
@@ -673,14 +677,11 @@ void QMLAudioInterface::startBackup()
             << "Backup to the USB stick skipped:" << mount << "is not a mount point";
         return;
     }
-    const QStringList arguments{QStringLiteral("-az"), applicationDataPath(),
-                                QDir::home().absoluteFilePath(QCoreApplication::applicationName()),
+    // The data folder, then the settings folder.
+    const QString settingsFolder =
+        QFileInfo(ApplicationSettings::instance()->Settings()->fileName()).absolutePath();
+    const QStringList arguments{QStringLiteral("-az"), applicationDataPath(), settingsFolder,
                                 mount};
     // The copy may take long: it runs beside the GUI thread, which goes on capturing.
-    QThread *thread = QThread::create([arguments]() {
-        SystemCommand::rsync().run(arguments, QMLAudioInterface::backupTimeoutMs);
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    m_backupThread = thread;
-    thread->start();
+    UsbBackup::instance()->start(arguments);
 }

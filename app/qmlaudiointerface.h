@@ -5,6 +5,7 @@
 #include "musiclevelresults.h"
 #include "processingresults.h"
 #include "recorderclock.h"
+#include "usbbackup.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
@@ -23,7 +24,6 @@ class DeviceAudioInput;
 class FilterBankProcessingModule;
 class QMLCorrectionModel;
 class QMLRealTimeModel;
-class QThread;
 
 // The pages' one handle on a measurement: builds the measurement chain (capture input, filter
 // bank, music-level module), wires it to itself and to the recorder, and drives it through two
@@ -68,7 +68,7 @@ public:
     Q_ENUM(RecordMode)
 
     // Longest time a copy to the USB stick may take before it is stopped.
-    static constexpr int backupTimeoutMs = 600000;
+    static constexpr int backupTimeoutMs = UsbBackup::defaultTimeLimitMs;
 
     static QMLAudioInterface *instance();
 
@@ -97,7 +97,7 @@ public:
     // pages. A copy that is still running makes this call do nothing.
     Q_INVOKABLE void startBackup();
     // True while a copy to the USB stick runs.
-    bool backupRunning() const { return !m_backupThread.isNull(); }
+    bool backupRunning() const;
 
 public slots:
     bool audioMeasuring() const { return m_audioMeasuring; }
@@ -206,7 +206,6 @@ private:
     MusicLevelProcessingModule::State m_recordState = MusicLevelProcessingModule::Undefined;
     // The current room's name as last handled: a room change is a change of this name.
     QString m_room;
-    QPointer<QThread> m_backupThread;
 };
 
 #endif // QMLAUDIOINTERFACE_H

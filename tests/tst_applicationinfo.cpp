@@ -2,9 +2,11 @@
 #include "documentfolder.h"
 #include "messagerecorder.h"
 #include "testfiles.h"
+#include "usbbackup.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +30,8 @@ private slots:
 
     void cleanup()
     {
+        // A copy left running by a failed test would hold up the next one.
+        QTRY_VERIFY_WITH_TIMEOUT(!UsbBackup::instance()->isRunning(), 70000);
         m_messages.reset();
         qunsetenv("KESTRALUM_SYSTEMCTL");
     }
@@ -234,6 +238,66 @@ private slots:
         info.reboot();
         QTRY_VERIFY(QFile::exists(fake + QStringLiteral(".args")));
         QCOMPARE(readFile(fake + QStringLiteral(".args")), QByteArray("restart\nb2qt\n"));
+    }
+
+    void restartWaitsForTheBackup_data()
+    {
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<int>("timeLimitMs");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("copy that ends")
+            << QByteArray(
+                   "echo 'rsync begin' >> \"$0.log\"\nsleep 1\necho 'rsync end' >> \"$0.log\"\n")
+            << 30000 << QStringList{"rsync begin", "rsync end", "systemctl restart b2qt"};
+        QTest::newRow("copy stopped at its time limit")
+            << QByteArray("echo 'rsync begin' >> \"$0.log\"\nexec sleep 60\n") << 1000
+            << QStringList{"rsync begin", "systemctl restart b2qt"};
+    }
+
+    // A restart asked for while a copy to the USB stick runs (the remote-mode dialog starts a
+    // backup and then restarts) returns at once and runs once the copy has ended, or has been
+    // stopped at its time limit; a second request meanwhile adds nothing.
+    void restartWaitsForTheBackup()
+    {
+        QFETCH(QByteArray, copy);
+        QFETCH(int, timeLimitMs);
+        QFETCH(QStringList, order);
+        QTemporaryDir dir;
+        // Both stand-ins write to one log, so that it shows the order.
+        const QString log = dir.filePath(QStringLiteral("commands"));
+        QVERIFY(writeExecutable(log, "#!/bin/sh\n" + copy));
+        QVERIFY(writeExecutable(dir.filePath(QStringLiteral("systemctl")),
+                                "#!/bin/sh\necho \"systemctl $*\" >> \"" + QFile::encodeName(log) +
+                                    ".log\"\n"));
+        qputenv("KESTRALUM_RSYNC", QFile::encodeName(log));
+        qputenv("KESTRALUM_SYSTEMCTL",
+                QFile::encodeName(dir.filePath(QStringLiteral("systemctl"))));
+        const auto lines = [&log] {
+            return QString::fromUtf8(readFile(log + QStringLiteral(".log")))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        };
+
+        UsbBackup *backup = UsbBackup::instance();
+        const int savedLimit = backup->timeLimitMs();
+        backup->setTimeLimitMs(timeLimitMs);
+        QVERIFY(backup->start({QStringLiteral("-az")}));
+        backup->setTimeLimitMs(savedLimit);
+        QTRY_COMPARE(lines(), QStringList{"rsync begin"});
+
+        ApplicationInfo info;
+        QElapsedTimer returned;
+        returned.start();
+        info.reboot();
+        info.reboot();
+        QVERIFY(returned.elapsed() < 500);
+        QCOMPARE(lines(), QStringList{"rsync begin"});
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), order.size(), 20000);
+        QCOMPARE(lines(), order);
+        QVERIFY(!backup->isRunning());
+        // Nothing further comes.
+        QTest::qWait(300);
+        QCOMPARE(lines(), order);
+        qunsetenv("KESTRALUM_RSYNC");
     }
 
     void rebootThatCannotStartIsLogged_data()

@@ -980,16 +980,22 @@ private slots:
         const QString mount = QStorageInfo(QDir::homePath()).rootPath();
         qputenv("KESTRALUM_USB_MOUNT", QFile::encodeName(mount));
         QSignalSpy errors(&audio, &QMLAudioInterface::error);
+        // The data folder follows the home folder of the moment, the settings folder stays where
+        // the settings store opened it: with another home, the two sources differ.
+        const QString home = QDir::homePath();
+        const QString dataHome = QDir::home().absoluteFilePath("data-home");
+        QVERIFY(QDir().mkpath(dataHome));
+        qputenv("HOME", QFile::encodeName(dataHome));
         audio.startBackup();
+        qputenv("HOME", QFile::encodeName(home));
         QVERIFY(audio.backupRunning());
         QVERIFY(!QFile::exists(log)); // returned while the copy runs
         audio.startBackup();          // ignored: one at a time
         QTRY_VERIFY_WITH_TIMEOUT(!audio.backupRunning(), 10000);
         const QList<QByteArray> calls = readFile(log).split('\n');
         QCOMPARE(calls.size(), 2); // one call and the final line break
-        const QString home = QDir::homePath();
         QCOMPARE(QString::fromLocal8Bit(calls.first()),
-                 "-az|" + home + "/KESTRALUM|" + home + "/KESTRALUM|" + mount + "|");
+                 "-az|" + dataHome + "/KESTRALUM|" + home + "/KESTRALUM|" + mount + "|");
         QCOMPARE(errors.count(), 0);
         qunsetenv("KESTRALUM_RSYNC");
         qunsetenv("KESTRALUM_USB_MOUNT");

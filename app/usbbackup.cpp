@@ -1,0 +1,73 @@
+#include "usbbackup.h"
+
+#include "systemcommand.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace
+{
+
+// Beyond the time limit, what a stopped copy may still take to end.
+constexpr int endGraceMs = 5000;
+
+} // namespace
+
+UsbBackup *UsbBackup::instance()
+{
+    static UsbBackup backup;
+    return &backup;
+}
+
+UsbBackup::UsbBackup(QObject *p_parent) : QObject(p_parent) {}
+
+UsbBackup::~UsbBackup()
+{
+    if (m_thread)
+        m_thread->wait();
+}
+
+bool UsbBackup::start(const QStringList &p_arguments)
+{
+    if (isRunning())
+        return false;
+    const int timeLimitMs = m_timeLimitMs;
+    QThread *thread = QThread::create(
+        [p_arguments, timeLimitMs]() { SystemCommand::rsync().run(p_arguments, timeLimitMs); });
+    connect(thread, &QThread::finished, this, &UsbBackup::onThreadFinished);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_thread = thread;
+    m_deadline = QDeadlineTimer(qint64(timeLimitMs) + endGraceMs);
+    thread->start();
+    return true;
+}
+
+void UsbBackup::onThreadFinished()
+{
+    if (sender() != m_thread)
+        return;
+    m_thread.clear();
+    emit finished();
+}
+
+void UsbBackup::whenIdle(QObject *p_context, std::function<void()> p_action)
+{
+    if (!isRunning()) {
+        p_action();
+        return;
+    }
+    // Whichever comes first, the end of the copy or its deadline, runs the action, once.
+    auto pending = std::make_shared<bool>(true);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto run = [pending, connection, p_action]() {
+        if (!*pending)
+            return;
+        *pending = false;
+        QObject::disconnect(*connection);
+        p_action();
+    };
+    *connection = connect(this, &UsbBackup::finished, p_context, run);
+    QTimer::singleShot(int(qMax<qint64>(0, m_deadline.remainingTime())), p_context, run);
+}
