@@ -105,14 +105,30 @@ private slots:
         QVERIFY(ApplicationInfo::deviceIdentifier(machineId + 'x') != identifier);
     }
 
+    // The identifier is fixed by the machine id alone: a known pair, worked out by hand
+    // (SHA-256 of the salt and the id, version 8 and the RFC 4122 variant marked).
+    void deviceIdentifierOfAKnownId()
+    {
+        QCOMPARE(ApplicationInfo::deviceIdentifier("0123456789abcdef0123456789abcdef"),
+                 QByteArray("a2a84454-3630-8fe2-9432-3d3155adcce9"));
+        QCOMPARE(ApplicationInfo::deviceIdentifier(QByteArray()), QByteArray());
+    }
+
+    // The device's identifier comes from the machine id that the system keeps in its file.
     void deviceUuidOfThisDevice()
     {
+        QByteArray machineId;
+        for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            machineId = readFile(QString::fromLatin1(path)).trimmed();
+            if (!machineId.isEmpty())
+                break;
+        }
+        if (machineId.isEmpty())
+            QSKIP("this machine has no machine id");
         ApplicationInfo info;
-        QCOMPARE(info.property("deviceUUID").toByteArray(),
-                 ApplicationInfo::deviceIdentifier(QSysInfo::machineUniqueId()));
-        QCOMPARE(ApplicationInfo::deviceIdentifier(QByteArray()), QByteArray());
-        if (!QSysInfo::machineUniqueId().isEmpty())
-            QVERIFY(!info.deviceUUID().contains(QSysInfo::machineUniqueId()));
+        const QByteArray uuid = info.property("deviceUUID").toByteArray();
+        QCOMPARE(uuid, ApplicationInfo::deviceIdentifier(machineId));
+        QVERIFY(!uuid.contains(machineId));
     }
 
     void settersEmitEveryTime()
