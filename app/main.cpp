@@ -5,6 +5,7 @@
 #include "logmgr.h"
 #include "qmlregistration.h"
 #include "singleapplication.h"
+#include "stopsignals.h"
 #include "systemcommand.h"
 
 #include <QFile>
@@ -93,6 +94,10 @@ int main(int argc, char *argv[])
 
     LogMgr::instance()->init(applicationDataPath() + QStringLiteral("/logs"),
                              QStringLiteral("log"));
+
+    // A stop by the service manager (or Ctrl+C, or a closed terminal) quits like the program
+    // itself would: an open measurement file gets its results.
+    StopSignals stopSignals;
 
     registerApplicationFonts();
 
