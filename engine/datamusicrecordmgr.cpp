@@ -55,17 +55,19 @@ QTime timeOfDay(qint64 p_ms)
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(p_ms));
 }
 
-// The event name as a single folder and file name component: separators, NUL and control
-// characters become '_', "." and ".." become "_", and the name is shortened (by whole characters)
-// so that the measurement file's name stays within 255 bytes, together with the suffix of the
-// temporary file that replaces it when the results are written.
+// The event name as a single folder and file name component: separators, NUL, control characters
+// and the characters that FAT and exFAT file systems (USB sticks) refuse become '_', "." and ".."
+// become "_", and the name is shortened (by whole characters) so that the measurement file's name
+// stays within 255 bytes, together with the suffix of the temporary file that replaces it when the
+// results are written.
 QString pathSafeEventName(const QString &p_name)
 {
     QString safe;
     safe.reserve(p_name.size());
     for (const QChar c : p_name) {
         const bool forbidden = c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-                               c.unicode() == 0 || c.category() == QChar::Other_Control;
+                               c.unicode() == 0 || c.category() == QChar::Other_Control ||
+                               QStringLiteral(":*?\"<>|").contains(c);
         safe.append(forbidden ? QLatin1Char('_') : c);
     }
     if (safe == QLatin1String(".") || safe == QLatin1String(".."))
@@ -172,14 +174,16 @@ void DataMusicRecordMgr::setIntegrationTimes(int p_recordIntegrationTime, int p_
     m_slowIntegrationTime = p_slowIntegrationTime;
 }
 
+// A running overrun lasts until the latest result: when results stop coming (a lost microphone),
+// it does not grow any further.
 qint64 DataMusicRecordMgr::lAeqOverrunElapsedTime() const
 {
-    return m_lAeqOverrunMs + m_lAeqOverrunTimer.elapsed();
+    return m_lAeqOverrunMs + m_lAeqOverrunTimer.elapsedUntil(m_lastResultMs);
 }
 
 qint64 DataMusicRecordMgr::lCeqOverrunElapsedTime() const
 {
-    return m_lCeqOverrunMs + m_lCeqOverrunTimer.elapsed();
+    return m_lCeqOverrunMs + m_lCeqOverrunTimer.elapsedUntil(m_lastResultMs);
 }
 
 void DataMusicRecordMgr::reset()
@@ -199,6 +203,7 @@ void DataMusicRecordMgr::reset()
     emit recordTimeChanged();
     m_lineTimer.stop();
     m_lineCount = 0;
+    m_resultSinceLine = false;
 }
 
 void DataMusicRecordMgr::start()
@@ -414,10 +419,11 @@ void DataMusicRecordMgr::onMusicCorrectionResultsReady(MusicCorrectionResults p_
     emit correctionDateTimeChanged();
 }
 
-bool DataMusicRecordMgr::isOverrunWindow(const QDateTime &p_time) const
+bool DataMusicRecordMgr::isOverrunWindow() const
 {
-    return m_startTime.isValid() && p_time.isValid() &&
-           m_startTime.secsTo(p_time) > qint64(m_slowIntegrationTime) + 60;
+    // Whole seconds, as a duration: a wall clock set forward or back changes nothing.
+    return m_recordTimer.isValid() &&
+           m_recordTimer.elapsed() / 1000 > qint64(m_slowIntegrationTime) + 60;
 }
 
 void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
@@ -426,9 +432,11 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
         m_startTime = m_clock->currentDateTime();
         m_recordTimer.start();
     }
+    m_lastResultMs = m_clock->monotonicMs();
     emit recordTimeChanged();
 
-    if (isOverrunWindow(p_results.dateTime)) {
+    const bool inWindow = isOverrunWindow();
+    if (inWindow) {
         if (exceedsLimit(p_results.laeqSlow, m_maxDbA)) {
             if (!m_lAeqOverrunTimer.isValid()) {
                 ++m_lAeqOverrunCount;
@@ -437,7 +445,7 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
             }
             emit lAeqOverrunTimeChanged();
         } else if (m_lAeqOverrunTimer.isValid()) {
-            m_lAeqOverrunMs += m_lAeqOverrunTimer.elapsed();
+            m_lAeqOverrunMs += m_lAeqOverrunTimer.elapsedUntil(m_lastResultMs);
             m_lAeqOverrunTimer.invalidate();
         }
 
@@ -449,19 +457,23 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
             }
             emit lCeqOverrunTimeChanged();
         } else if (m_lCeqOverrunTimer.isValid()) {
-            m_lCeqOverrunMs += m_lCeqOverrunTimer.elapsed();
+            m_lCeqOverrunMs += m_lCeqOverrunTimer.elapsedUntil(m_lastResultMs);
             m_lCeqOverrunTimer.invalidate();
         }
     }
 
     m_lastResults = p_results;
+    m_lastResultsInWindow = inWindow;
+    m_resultSinceLine = true;
 }
 
 void DataMusicRecordMgr::onRecordTimerTimeout()
 {
-    // Only a result of this recording makes a line: a recording starts with no result.
-    if (!m_startTime.isValid())
+    // Only a new result of this recording makes a line: a recording starts with no result, and a
+    // minute without results (a lost microphone) leaves no line repeating the last one.
+    if (!m_startTime.isValid() || !m_resultSinceLine)
         return;
+    m_resultSinceLine = false;
     m_lastLineTime = m_lastResults.dateTime;
     if (!m_file->isOpen())
         return;
@@ -530,7 +542,7 @@ QByteArray DataMusicRecordMgr::header() const
 QByteArray DataMusicRecordMgr::minuteLine() const
 {
     const MusicLevelResults &r = m_lastResults;
-    const bool overrun = isOverrunWindow(r.dateTime) &&
+    const bool overrun = m_lastResultsInWindow &&
                          (exceedsLimit(r.laeqSlow, m_maxDbA) || exceedsLimit(r.lceqSlow, m_maxDbC));
     const QStringList fields = {r.dateTime.toString(QStringLiteral("hh:mm:ss.zzz")),
                                 overrun ? QStringLiteral("1") : QStringLiteral("0"),

@@ -60,8 +60,11 @@ public:
     void start();
     void stop();
     void updateCorrectionResults(MusicLevelProcessingModule::State p_state);
+    // Finished overruns, plus a running one up to the latest result received.
     qint64 lAeqOverrunElapsedTime() const;
     qint64 lCeqOverrunElapsedTime() const;
+    // True while a measurement file is open for this recording.
+    bool isWriting() const { return m_file->isOpen(); }
 
     // Interval of the line timer, in milliseconds (60000 unless changed); applied by start().
     void setLineInterval(int p_ms) { m_lineInterval = p_ms; }
@@ -96,7 +99,9 @@ public slots:
 
 private:
     void resetRow(int p_key);
-    bool isOverrunWindow(const QDateTime &p_time) const;
+    // Whether the recording has run longer than the slow integration time plus a minute, on the
+    // monotonic clock: only then are the slow levels compared with the limits.
+    bool isOverrunWindow() const;
     void openRecordFile();
     // Writes, flushes and syncs; the reason of a failure, empty on success.
     QString writeSynced(const QByteArray &p_bytes);
@@ -123,6 +128,12 @@ private:
     RecorderStopwatch m_lCeqOverrunTimer;
     qint64 m_lCeqOverrunMs = 0;
     MusicLevelResults m_lastResults;
+    // Whether m_lastResults came after the warm-up (its minute line's overrun flag).
+    bool m_lastResultsInWindow = false;
+    // Monotonic time at which the latest result arrived.
+    qint64 m_lastResultMs = 0;
+    // A result arrived since the last minute line (or since the recording began).
+    bool m_resultSinceLine = false;
     QTimer m_lineTimer;
     int m_lineInterval = 60000;
     int m_lineCount = 0;

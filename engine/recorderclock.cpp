@@ -33,3 +33,8 @@ qint64 RecorderStopwatch::elapsed() const
 {
     return m_valid ? m_clock->monotonicMs() - m_startMs : 0;
 }
+
+qint64 RecorderStopwatch::elapsedUntil(qint64 p_monotonicMs) const
+{
+    return m_valid ? p_monotonicMs - m_startMs : 0;
+}

@@ -28,6 +28,8 @@ public:
     void invalidate();
     bool isValid() const { return m_valid; }
     qint64 elapsed() const;
+    // Milliseconds from the start to the given reading of the monotonic clock; 0 while invalid.
+    qint64 elapsedUntil(qint64 p_monotonicMs) const;
 
 private:
     std::shared_ptr<const RecorderClock> m_clock;

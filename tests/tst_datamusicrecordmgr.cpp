@@ -114,7 +114,7 @@ const QByteArray TwoRecordingsFrench =
     "Date;07/03/2026\n"
     "\n"
     "Debut;21:00:00\n"
-    "Fin;21:16:01\n"
+    "Fin;21:16:46\n"
     "LAeq;\n"
     ";Seuil;100\n"
     "Depassement;Nombre;1\n"
@@ -161,7 +161,7 @@ const QByteArray TwoRecordingsFrench =
     "Leq1min(4kHz);Leq1min(8kHz);Leq1min(16kHz)\n"
     "20:01:02.517;0;98,20;97,85;110,40;109,90;111,05;;95,10;96,20;97,30;98,40;99,50;100,60;"
     "101,70;102,80;103,90;104,00\n"
-    "21:16:01.250;1;98,20;101,00;110,40;99,00;111,05;;95,10;96,20;97,30;98,40;99,50;100,60;"
+    "21:16:46.250;1;98,20;101,00;110,40;99,00;111,05;;95,10;96,20;97,30;98,40;99,50;100,60;"
     "101,70;102,80;103,90;104,00\n";
 
 // Header of a continuous recording with no calibration in use (C notation, default times).
@@ -372,8 +372,9 @@ private slots:
         r->setIntegrationTimes(60, slowTime);
         feed(r); // sets the start on the wall clock
         QCOMPARE(r->m_startTime, m_clock->now);
-        m_clock->advance(5000); // the delay counts from the result's own time
-        r->onMusicLevelResultsReady(level(r->m_startTime.addMSecs(offsetMs), aSlow, cSlow));
+        // The delay is the time elapsed since the first result, whatever the result's own time.
+        m_clock->advance(offsetMs);
+        feed(r, -offsetMs, aSlow, cSlow);
         QCOMPARE(r->lAeqOverrunCount(), aCount);
         QCOMPARE(r->lCeqOverrunCount(), cCount);
     }
@@ -399,15 +400,15 @@ private slots:
         QCOMPARE(r->lAeqOverrunCount(), 2);
         QCOMPARE(aCount.count(), 2);
         QCOMPARE(aTime.count(), 5);
-        // First run 3 s (from its first result to the first result under), second run running
-        // for 2 s since its first result.
-        QCOMPARE(r->lAeqOverrunElapsedTime(), qint64(3000 + 2000));
-        QCOMPARE(r->lAeqOverrunTime(), QTime(0, 0, 5));
+        // First run 3 s (from its first result to the first result under); the second, still
+        // running, lasts until its latest result: 1 s.
+        QCOMPARE(r->lAeqOverrunElapsedTime(), qint64(3000 + 1000));
+        QCOMPARE(r->lAeqOverrunTime(), QTime(0, 0, 4));
         QCOMPARE(r->lCeqOverrunCount(), 1);
         QCOMPARE(cCount.count(), 1);
-        QCOMPARE(r->lCeqOverrunElapsedTime(), qint64(5000));
+        QCOMPARE(r->lCeqOverrunElapsedTime(), qint64(4000));
 
-        // An ended run keeps its time.
+        // A run ends at the first result under the limit, and keeps its time.
         feed(r, 0, 90, 90);
         m_clock->advance(60000);
         QCOMPARE(r->lAeqOverrunElapsedTime(), qint64(3000 + 2000));
@@ -472,6 +473,7 @@ private slots:
         m_clock->advance(961000);
         feed(r, 0, 101);
         m_clock->advance(24 * 3600 * 1000);
+        feed(r, 0, 101);
         QVERIFY(!r->lAeqOverrunTime().isValid());
         r->onRecordTimerTimeout();
         r->stop();
@@ -479,6 +481,81 @@ private slots:
                     .contains("LAeq,\n,Seuil,100\n"
                               "Depassement,Nombre,1\n"
                               ",Duree,\n"));
+    }
+
+    // The wall clock set forward or back during a recording (network time arriving late) moves
+    // neither the warm-up before the first overrun test nor the overrun times.
+    void clockStepsCountNoOverrun_data()
+    {
+        QTest::addColumn<qint64>("stepMs");
+        QTest::newRow("two hours forward") << qint64(2 * 3600 * 1000);
+        QTest::newRow("two hours back") << qint64(-2 * 3600 * 1000);
+    }
+    void clockStepsCountNoOverrun()
+    {
+        QFETCH(qint64, stepMs);
+        DataMusicRecordMgr *r = make();
+        r->start();
+        feed(r);
+        m_clock->now = m_clock->now.addMSecs(stepMs);
+        m_clock->advance(1000);
+        // A few seconds of average over the limit, during the warm-up.
+        feed(r, 0, 101, 106);
+        QCOMPARE(r->lAeqOverrunCount(), 0);
+        QCOMPARE(r->lCeqOverrunCount(), 0);
+        r->onRecordTimerTimeout();
+        QVERIFY(readFile(continuousFile(), "<missing>")
+                    .endsWith(",0,98.20,101.00,110.40,106.00,"
+                              "111.05,,95.10,96.20,97.30,"
+                              "98.40,99.50,100.60,101.70,"
+                              "102.80,103.90,104.00\n"));
+
+        // The warm-up ends 961 s after the first result; the overrun lasts 30 s whatever the
+        // clock does meanwhile.
+        m_clock->advance(960000);
+        feed(r, 0, 101, 106);
+        QCOMPARE(r->lAeqOverrunCount(), 1);
+        QCOMPARE(r->lCeqOverrunCount(), 1);
+        m_clock->now = m_clock->now.addMSecs(-stepMs);
+        m_clock->advance(30000);
+        feed(r, 0, 90, 90);
+        QCOMPARE(r->lAeqOverrunElapsedTime(), qint64(30000));
+        QCOMPARE(r->lCeqOverrunElapsedTime(), qint64(30000));
+        r->stop();
+        QVERIFY(readFile(continuousFile(), "<missing>")
+                    .contains("Depassement,Nombre,1\n,Duree,00:00:30\n"));
+    }
+
+    // Results stop coming (the microphone is lost) while an overrun runs: the minutes without a
+    // result write no line, and the overrun ends at the last result received.
+    void noResultsNoLinesAndTheOverrunEnds()
+    {
+        DataMusicRecordMgr *r = make();
+        r->start();
+        feed(r);
+        m_clock->advance(961000);
+        feed(r, 0, 101, 106);
+        m_clock->advance(2000);
+        feed(r, 0, 101, 106);
+        r->onRecordTimerTimeout();
+        const QDateTime last = m_clock->now;
+        for (int minute = 0; minute < 60; ++minute) {
+            m_clock->advance(60000);
+            r->onRecordTimerTimeout();
+        }
+        QCOMPARE(r->lAeqOverrunElapsedTime(), qint64(2000));
+        QCOMPARE(r->lCeqOverrunTime(), QTime(0, 0, 2));
+        r->stop();
+
+        const QByteArray content = readFile(continuousFile(), "<missing>");
+        QVERIFY2(content.contains("Fin," + last.toString("hh:mm:ss").toLatin1() +
+                                  "\nLAeq,\n,Seuil,100\nDepassement,Nombre,1\n,Duree,00:00:02\n"
+                                  "LCeq,\n,Seuil,105\nDepassement,Nombre,1\n,Duree,00:00:02\n"
+                                  "NbLignes,1\n"),
+                 content.constData());
+        QCOMPARE(content.count("\n" + last.toString("hh:mm:ss.zzz").toLatin1() + ",1,"), 1);
+        QVERIFY(content.endsWith("104.00\n"));
+        QCOMPARE(content.count("104.00\n"), 1);
     }
 
     // --- place and name ---
@@ -504,6 +581,13 @@ private slots:
         QTest::newRow("separators and controls")
             << QString("a\\b/c\nd") + QChar(0) + "e\x7f" << QDate(2026, 3, 7)
             << "KESTRALUM/events/2026/3/7/a_b_c_d_e_/Measurements_20260307_a_b_c_d_e_.txt";
+        QTest::newRow("characters refused by FAT and exFAT")
+            << "a:b*c?d\"e<f>g|h" << QDate(2026, 3, 7)
+            << "KESTRALUM/events/2026/3/7/a_b_c_d_e_f_g_h/"
+               "Measurements_20260307_a_b_c_d_e_f_g_h.txt";
+        QTest::newRow("a time in the name") << "Gala 20:30 <live>?" << QDate(2026, 3, 7)
+                                            << "KESTRALUM/events/2026/3/7/Gala 20_30 _live__/"
+                                               "Measurements_20260307_Gala 20_30 _live__.txt";
         QTest::newRow("accents kept") << "F\u00eate" << QDate(2026, 3, 7)
                                       << "KESTRALUM/events/2026/3/7/F\u00eate/"
                                          "Measurements_20260307_F\u00eate.txt";
@@ -586,6 +670,7 @@ private slots:
         m_clock->advance(961000);
         feed(r, 250, 101, 99);
         m_clock->advance(45000);
+        feed(r, 250, 101, 99); // the overrun runs on to this result
         r->onRecordTimerTimeout();
         r->stop();
 
