@@ -63,6 +63,15 @@ QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_cloc
     connect(&m_concertEndTimer, &QTimer::timeout, this, &QMLAudioInterface::onConcertEnd);
 
     m_audioInput = new DeviceAudioInput(this);
+    // Queued: a restart of the capture passes through inactive and is running again by the time
+    // this is handled; only a capture that stayed stopped ends the measurement.
+    connect(
+        m_audioInput, &DeviceAudioInput::activeChanged, this,
+        [this](bool p_active) {
+            if (!p_active)
+                onCaptureEnded();
+        },
+        Qt::QueuedConnection);
     m_filterBank = new FilterBankProcessingModule;
     m_filterBank->setAudioInput(m_audioInput);
     connect(m_filterBank, &AbstractProcessingModule::processingResultsReady, this,
@@ -89,6 +98,8 @@ QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_cloc
             &DataMusicRecordMgr::onMusicLevelResultsReady);
     connect(m_musicLevel, &MusicLevelProcessingModule::musicCorrectionResultsReady, recorder,
             &DataMusicRecordMgr::onMusicCorrectionResultsReady);
+    // A measurement file that cannot be made or written is the user's to know.
+    connect(recorder, &DataMusicRecordMgr::error, this, &QMLAudioInterface::error);
 
     m_realTimeModel = new QMLRealTimeModel;
     m_correctionModel = new QMLCorrectionModel;
@@ -199,6 +210,14 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
         // Measurement files always go below the data directory, never below the working one.
         recorder->m_dataDir = dataDir();
         recorder->start();
+        // Without a file nothing is recorded: the recorder has said why, and it stops again.
+        if (!recorder->isWriting()) {
+            recorder->stop();
+            m_audioRecording = false;
+            if (m_recordMode == Automatic)
+                m_triggerRecordingFailed = true;
+            return;
+        }
     } else {
         recorder->stop();
     }
@@ -338,6 +357,24 @@ void QMLAudioInterface::failMeasurementStart()
     setRecordMode(Undefined);
 }
 
+void QMLAudioInterface::onCaptureEnded()
+{
+    if (!m_audioMeasuring || m_audioInput->isActive())
+        return;
+    qCWarning(MainAppLogger) << "The capture device stopped and could not be restarted";
+    emit error(tr("Device not valid : Ensure that the device is properly connected."));
+    if (m_recordMode != Undefined) {
+        // As a stop by the user: capture, filter bank and recorder stopped, the file completed.
+        setRecordMode(Undefined);
+    } else if (m_recordState == MusicLevelProcessingModule::RoomCalibration) {
+        // The room measurement pauses: it can be resumed once the microphone is back.
+        setRecordState(MusicLevelProcessingModule::RoomCalibrationPaused);
+    } else {
+        // The console measurement: the capture is off, the step stays for the user to end.
+        setAudioMeasuring(false);
+    }
+}
+
 void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
 {
     if (p_mode == m_recordMode)
@@ -369,6 +406,7 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
     case Automatic:
         m_aboveTrigger.invalidate();
         m_belowTrigger.invalidate();
+        m_triggerRecordingFailed = false;
         setEventName(QString());
         Q_FALLTHROUGH();
     case Rehearsals:
@@ -537,10 +575,12 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
             m_belowTrigger.invalidate();
             if (!m_aboveTrigger.isValid())
                 m_aboveTrigger.start();
-            else if (m_aboveTrigger.elapsed() > holdMs && !m_audioRecording)
+            else if (m_aboveTrigger.elapsed() > holdMs && !m_audioRecording &&
+                     !m_triggerRecordingFailed)
                 setAudioRecording(true);
         } else {
             m_aboveTrigger.invalidate();
+            m_triggerRecordingFailed = false;
             if (!m_belowTrigger.isValid())
                 m_belowTrigger.start();
             else if (m_belowTrigger.elapsed() > holdMs && m_audioRecording)

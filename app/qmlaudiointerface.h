@@ -165,6 +165,8 @@ private:
     bool loadRoomCalibration();
     // The start of a measurement failed: capture off and the mode back to Undefined.
     void failMeasurementStart();
+    // The capture input stopped by itself (its device could not be restarted).
+    void onCaptureEnded();
     void publishLevel(double p_value, double &p_stored, int &p_index, double p_limit,
                       void (QMLAudioInterface::*p_indexSignal)(),
                       void (QMLAudioInterface::*p_valueSignal)());
@@ -202,6 +204,9 @@ private:
     // The automatic trigger's hold times, on the interface's clock.
     RecorderStopwatch m_aboveTrigger;
     RecorderStopwatch m_belowTrigger;
+    // The recorder could not open its file during the current run above the trigger: no new
+    // attempt (and message) before the next run.
+    bool m_triggerRecordingFailed = false;
     RecordMode m_recordMode = Undefined;
     MusicLevelProcessingModule::State m_recordState = MusicLevelProcessingModule::Undefined;
     // The current room's name as last handled: a room change is a change of this name.

@@ -177,6 +177,8 @@ class TstQmlAudioInterface : public QObject
         store->setAdultModeEnabled(true);
         store->setAdultMaxdBA(102.0);
         store->setAdultMaxdBC(118.0);
+        store->setSlowIntegrationTime(900);
+        DataMusicRecordMgr::instance()->setLineInterval(60000);
         selectRoom(CalibratedRoom);
     }
 
@@ -298,19 +300,34 @@ private slots:
         ApplicationSettings::instance()->setContinuousModeTriggerTime(1);
         QMLAudioInterface audio;
         audio.setEventName(QStringLiteral("ignored"));
-        QSignalSpy fast(&audio, &QMLAudioInterface::fastLAeqChanged);
         audio.setRecordMode(QMLAudioInterface::Automatic);
         QCOMPARE(audio.eventName(), QString());
         QVERIFY(audio.audioMeasuring());
         QVERIFY(!audio.audioRecording());
         QVERIFY(audio.elapsedTime() <= 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(fast.count() >= 2, 10000);
-        if (!audio.audioRecording()) {
-            QCOMPARE(audio.fastLAeq(), 0.0);
-            QCOMPARE(audio.fastLAeqThemeIndex(), 0);
-        }
+        // What each result published: the hold spans at least one result before the recorder
+        // starts, whose four levels read 0 while the tone's own level is measured.
+        struct Published {
+            bool recording;
+            double orig;
+            double fast;
+            int index;
+        };
+        QVector<Published> published;
+        connect(&audio, &QMLAudioInterface::fastLAeqChanged, &audio, [&] {
+            published.append({audio.audioRecording(), audio.origLAeq(), audio.fastLAeq(),
+                              audio.fastLAeqThemeIndex()});
+        });
         QTRY_VERIFY_WITH_TIMEOUT(audio.audioRecording(), 15000);
+        int beforeTrigger = 0;
+        while (beforeTrigger < published.size() && !published.at(beforeTrigger).recording) {
+            const Published &p = published.at(beforeTrigger++);
+            QVERIFY2(std::abs(p.orig - 94.0) < 0.5, qPrintable(QString::number(p.orig)));
+            QCOMPARE(p.fast, 0.0);
+            QCOMPARE(p.index, 0);
+        }
+        QVERIFY(beforeTrigger >= 1);
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(audio.fastLAeq() - 94.0) < 0.2, 5000);
         const QDate today = QDate::currentDate();
         const QString file = appFolder() + QStringLiteral("/continuous/%1/%2/%3/%4.txt")
@@ -493,6 +510,191 @@ private slots:
             QCOMPARE(m_mic.count("start", name) > 0, captureStarted && setup != "no capture");
         }
         ApplicationSettings::instance()->setInputDeviceSampleRate(48000);
+    }
+
+    void captureEnd_data()
+    {
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("device back after a restart") << true;
+        QTest::newRow("device lost for good") << false;
+    }
+
+    // The microphone stops delivering during a concert. When the capture input gets it back the
+    // concert goes on; when it cannot, the concert ends as a stop would: a message, the mode
+    // Undefined, the measurement file completed. Either way the minutes without sound write no
+    // line, and an overrun ends with the last sound received.
+    void captureEnd()
+    {
+        QFETCH(bool, restarts);
+        Device d = tone();
+        d.stallAfter = 40.0; // two seconds of capture, then nothing
+        d.stallStarts = 1;
+        d.failFromStart = restarts ? 0 : 2;
+        m_mic.setDevices({d});
+        ApplicationSettings *store = ApplicationSettings::instance();
+        // The tone is an overrun from the first result on: no warm-up.
+        store->setAdultMaxdBA(80.0);
+        store->setAdultMaxdBC(80.0);
+        store->setSlowIntegrationTime(-61);
+        DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+        recorder->setLineInterval(200);
+
+        QMLAudioInterface audio;
+        QSignalSpy errors(&audio, &QMLAudioInterface::error);
+        QSignalSpy results(recorder, &DataMusicRecordMgr::recordTimeChanged);
+        audio.setEventName(restarts ? QStringLiteral("Mic back") : QStringLiteral("Mic lost"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No audio captured from"));
+        if (!restarts) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Audio capture could not start"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("capture device stopped"));
+        }
+        audio.setRecordMode(QMLAudioInterface::Concert);
+        QVERIFY(audio.audioRecording());
+        const QString folder = recorder->m_recordDir.path();
+
+        if (restarts) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_mic.count("start", MicName), 2, 15000);
+            const int before = results.count();
+            QTRY_VERIFY_WITH_TIMEOUT(results.count() > before + 5, 15000);
+            QCOMPARE(audio.recordMode(), QMLAudioInterface::Concert);
+            QVERIFY(audio.audioMeasuring());
+            QVERIFY(audio.audioRecording());
+            QCOMPARE(errors.count(), 0);
+            audio.setRecordMode(QMLAudioInterface::Undefined);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(audio.recordMode(), QMLAudioInterface::Undefined, 20000);
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.first().first().toString(),
+                     QStringLiteral("Device not valid : Ensure that the device is properly "
+                                    "connected."));
+            QVERIFY(!audio.audioMeasuring());
+            QVERIFY(!audio.audioRecording());
+            QCOMPARE(audio.recordState(), MusicLevelProcessingModule::ReadyForMeasurement);
+            QCOMPARE(audio.fastLAeq(), 0.0);
+            QCOMPARE(audio.slowLAeqThemeIndex(), 0);
+        }
+        recorder->setLineInterval(60000);
+
+        const QStringList files = QDir(folder).entryList({"*.txt"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QByteArray file = readFile(folder + "/" + files.first());
+        const QRegularExpression block(
+            "\nResultats\nDate,[0-9/]+\n\nDebut,([0-9:]+)\nFin,([0-9:]+)\nLAeq,\n,Seuil,80\n"
+            "Depassement,Nombre,1\n,Duree,([0-9:]+)\n(?:.*\n){4}NbLignes,([0-9]+)\n");
+        const QRegularExpressionMatch match = block.match(QString::fromLatin1(file));
+        QVERIFY2(match.hasMatch(), file.constData());
+
+        // Each minute line comes from a result of its own.
+        const QByteArray columns = "Leq1min(16kHz)\n";
+        QList<QByteArray> lines = file.mid(file.indexOf(columns) + columns.size()).split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QSet<QByteArray> times;
+        for (const QByteArray &line : lines)
+            times.insert(line.left(line.indexOf(',')));
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(times.size(), lines.size());
+        QCOMPARE(match.captured(4).toInt(), lines.size());
+
+        if (!restarts) {
+            // The overrun lasted while sound came: from the start to the last line, not on to the
+            // stop some seconds later.
+            const QTime start = QTime::fromString(match.captured(1), "hh:mm:ss");
+            const QTime end = QTime::fromString(match.captured(2), "hh:mm:ss");
+            const QTime overrun = QTime::fromString(match.captured(3), "hh:mm:ss");
+            QVERIFY2(QTime(0, 0).secsTo(overrun) <= start.secsTo(end) + 1,
+                     qPrintable(match.captured(0)));
+        }
+    }
+
+    // A microphone lost during a room measurement pauses it; it resumes once the device is back.
+    void captureEndPausesRoomCalibration()
+    {
+        Device d = tone();
+        d.stallAfter = 40.0;
+        d.failFromStart = 2;
+        m_mic.setDevices({d});
+        selectRoom(BareRoom);
+        QMLAudioInterface audio;
+        QSignalSpy errors(&audio, &QMLAudioInterface::error);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No audio captured from"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Audio capture could not start"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("capture device stopped"));
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibration);
+        QVERIFY(audio.audioMeasuring());
+        QTRY_COMPARE_WITH_TIMEOUT(audio.recordState(),
+                                  MusicLevelProcessingModule::RoomCalibrationPaused, 20000);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(
+            errors.first().first().toString(),
+            QStringLiteral("Device not valid : Ensure that the device is properly connected."));
+        QVERIFY(!audio.audioMeasuring());
+        const int rows = audio.correctionModel()->rowCount();
+        QVERIFY(rows > 0);
+
+        m_mic.setDevices({tone()});
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibration);
+        QCOMPARE(audio.recordState(), MusicLevelProcessingModule::RoomCalibration);
+        QVERIFY(audio.audioMeasuring());
+        QTRY_VERIFY_WITH_TIMEOUT(audio.correctionModel()->rowCount() > rows, 15000);
+        QCOMPARE(errors.count(), 1);
+        audio.setRecordState(MusicLevelProcessingModule::RoomCalibrationDone);
+        audio.setRecordState(MusicLevelProcessingModule::Undefined); // Cancel
+    }
+
+    // A measurement file that cannot be made reaches the user through the audio interface, and
+    // nothing counts as recording meanwhile.
+    void recorderFailureReachesTheUser()
+    {
+        const QDate today = QDate::currentDate();
+        const QString day =
+            QStringLiteral("/%1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day());
+        // A regular file stands where the concert's folder goes.
+        const QString blocked = appFolder() + "/events" + day + "/Blocked";
+        QVERIFY(writeFileMakingFolders(blocked, "not a folder"));
+        QMLAudioInterface audio;
+        QSignalSpy errors(&audio, &QMLAudioInterface::error);
+        QSignalSpy recording(&audio, &QMLAudioInterface::audioRecordingChanged);
+        audio.setEventName(QStringLiteral("Blocked"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Blocked/ cannot be created"));
+        audio.setRecordMode(QMLAudioInterface::Concert);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY2(errors.first().first().toString().contains(blocked + "/ cannot be created"),
+                 qPrintable(errors.first().first().toString()));
+        QVERIFY(!audio.audioRecording());
+        QCOMPARE(recording.count(), 0);
+        QVERIFY(audio.audioMeasuring());
+        QCOMPARE(audio.recordMode(), QMLAudioInterface::Concert);
+        audio.setRecordMode(QMLAudioInterface::Undefined);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(recording.count(), 0);
+        QVERIFY(QFileInfo(blocked).isFile());
+        QVERIFY(QFile::remove(blocked));
+
+        // Automatic: one attempt, and one message, per run above the trigger (75 dB, 5 s).
+        const QString continuous = appFolder() + "/continuous" + day;
+        QVERIFY(QDir(continuous).removeRecursively());
+        QVERIFY(writeFileMakingFolders(continuous, "not a folder"));
+        auto clock = std::make_shared<TestClock>();
+        QMLAudioInterface automatic(clock);
+        QSignalSpy automaticErrors(&automatic, &QMLAudioInterface::error);
+        automatic.setRecordMode(QMLAudioInterface::Automatic);
+        for (int i = 0; i < 2; ++i)
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression("continuous.* cannot be created"));
+        const struct {
+            qint64 ms;
+            double level;
+            int errors;
+        } steps[] = {{0, 80, 0},     {5001, 80, 1},  {6000, 80, 1},  {20000, 80, 1},
+                     {21000, 70, 1}, {22000, 80, 1}, {27001, 80, 2}, {28000, 80, 2}};
+        for (const auto &step : steps) {
+            clock->m_ms = step.ms;
+            automatic.onMusicLevelResultsReady(levels(step.level, clock->currentDateTime()));
+            QCOMPARE(automaticErrors.count(), step.errors);
+            QVERIFY(!automatic.audioRecording());
+        }
+        automatic.setRecordMode(QMLAudioInterface::Undefined);
+        QVERIFY(QFile::remove(continuous));
     }
 
     void themeIndex_data()
