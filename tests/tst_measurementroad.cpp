@@ -58,7 +58,6 @@ void TestMeasurementRoad::sineReachesLevels()
 
     DeviceAudioInput input;
     QVERIFY(input.open(profile, format));
-    const double offset = input.dBOffsetFStoSPL();
 
     FilterBankProcessingModule module;
     module.setAudioInput(&input);
@@ -80,8 +79,10 @@ void TestMeasurementRoad::sineReachesLevels()
     module.stop();
 
     QVERIFY(onMainThread);
-    // A sine of amplitude 0.5 is -9.03 dBFS; the profile's offset makes it dB SPL.
-    const double expected = 10 * std::log10(0.125) + offset;
+    // What is played: a sine of peak 0.5 stands 20 log10(0.5) dB below a full-scale sine, and the
+    // sensitivity is where 1 Pa (93.98 dB SPL) stands against a full-scale sine; its RMS level is
+    // 10 log10(0.125) dB full scale.
+    const double expected = 93.97940008672037 + 20 * std::log10(d.amplitude) - sensitivity;
     for (int i = 1; i < records.size(); ++i) {
         const ProcessingResults &r = records[i];
         QVERIFY2(r.timestampMs >= records[i - 1].timestampMs,
@@ -90,7 +91,7 @@ void TestMeasurementRoad::sineReachesLevels()
                                 .arg(r.timestampMs)
                                 .arg(i)
                                 .arg(records.size())));
-        QVERIFY2(std::abs(r.rawDbFs - 10 * std::log10(0.125)) < 0.05,
+        QVERIFY2(std::abs(r.rawDbFs - 10 * std::log10(d.amplitude * d.amplitude / 2)) < 0.05,
                  qPrintable(QString::number(r.rawDbFs)));
         QVERIFY2(std::abs(r.lzeq - expected) < 0.05, qPrintable(QString::number(r.lzeq)));
         QVERIFY(std::abs(r.laeq - expected) < 0.1); // A and C weighting are 0 dB at 1 kHz
