@@ -34,6 +34,17 @@
     </message>
 </context>
 <context>
+    <name>LoadingPage</name>
+    <message>
+        <source>Updating application</source>
+        <translation>Mise à jour de l&apos;application</translation>
+    </message>
+    <message>
+        <source>Loading application</source>
+        <translation>Chargement de l&apos;application</translation>
+    </message>
+</context>
+<context>
     <name>MeasurementPage</name>
     <message>
         <source>Original</source>
