@@ -7,6 +7,9 @@
 #include "buildinfo.h"
 #include "correctionresult.h"
 #include "datamusicrecordmgr.h"
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+#include "deviceutilities.h"
+#endif
 #include "musiclevelprocessingmodule.h"
 #include "qmlaudiointerface.h"
 #include "qmldeviceinfointerface.h"
@@ -45,6 +48,11 @@ void QmlRegistration::registerTypes()
     qmlRegisterType<ServerSettingsRepoModel>(moduleUri, 1, 0, "ServerSettingsRepoModel");
     qmlRegisterUncreatableType<CorrectionResult>(moduleUri, 1, 0, "Measurement",
                                                  QStringLiteral("error message"));
+
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+    // The device-settings modules, where the system does not ship them.
+    DeviceUtilities::registerTypes();
+#endif
 }
 
 void QmlRegistration::setContextProperties(QQmlEngine &p_engine, const QLocale &p_locale)

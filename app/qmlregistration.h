@@ -13,7 +13,8 @@ class SingleApplication;
 namespace QmlRegistration
 {
 
-// The meta-type of the sample blocks and the types of "EngineAPI" 1.0. Before the engine exists.
+// The meta-type of the sample blocks, the types of "EngineAPI" 1.0 and, where built, our own
+// device-settings modules (deviceutilities/). Before the engine exists.
 void registerTypes();
 
 // Sets the context properties on the engine's root context, in their fixed order, which is also
