@@ -10,7 +10,7 @@ Item {
     // The menu model: an XML file whose root `xml` holds one `settings` element of `item`
     // elements, each with a `title`, a `view` (NetworkSettings, Display, TimeDate, Language or
     // Power) and a `path`.
-    property url model
+    property url model: "qrc:/translations/settingsview_fr.xml"
     // Sizes handed down to the views: margins and spacings in pixels, font sizes in points.
     property real margin: 10
     property real spacing: 10
@@ -24,7 +24,7 @@ Item {
     // The titles of the menu model, once it has been read.
     readonly property int count: menuModel.count
     // The `view` of the view shown, empty while the list is shown.
-    readonly property string currentView: stack.depth > 1 ? stack.currentItem.viewName : ""
+    readonly property string currentView: stack.shownView
 
     signal closed
 
@@ -42,6 +42,7 @@ Item {
             return false;
         if (stack.depth > 1)
             stack.pop(null, StackView.Immediate);
+        stack.shownView = item.view;
         stack.push(url, {
                        "ui": root,
                        "title": item.title,
@@ -55,6 +56,7 @@ Item {
         if (stack.depth <= 1)
             return;
         stack.pop(null);
+        stack.shownView = "";
         root.closed();
     }
 
@@ -81,6 +83,10 @@ Item {
     StackView {
         id: stack
 
+        // The `view` of the view pushed, empty while the list is shown.
+        property string shownView
+
+        objectName: "settingsStack"
         anchors.fill: parent
         anchors.margins: root.margin
         initialItem: menuList
@@ -102,6 +108,15 @@ Item {
                 text: model.title
                 font.pointSize: root.titleFontSize
                 onClicked: root.open(index)
+
+                // A plain label: the titles hold "&", which a button would take for a mnemonic.
+                contentItem: Label {
+                    text: parent.text
+                    font: parent.font
+                    opacity: parent.enabled ? 1 : 0.5
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
             }
         }
     }

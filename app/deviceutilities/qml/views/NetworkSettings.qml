@@ -79,19 +79,19 @@ ViewPage {
                 spacing: view.ui.spacing
 
                 Label {
-                    Layout.preferredWidth: parent.width * 0.2
+                    Layout.preferredWidth: view.width * 0.15
                     text: model.name
                     font.pointSize: view.ui.valueFontSize
                     font.bold: true
                     elide: Text.ElideRight
                 }
                 Label {
-                    Layout.preferredWidth: parent.width * 0.15
+                    Layout.preferredWidth: view.width * 0.12
                     text: view.typeText(model.type)
                     font.pointSize: view.ui.valueFontSize
                 }
                 Label {
-                    Layout.preferredWidth: parent.width * 0.25
+                    Layout.preferredWidth: view.width * 0.155
                     text: view.stateText(model.state)
                     font.pointSize: view.ui.valueFontSize
                     elide: Text.ElideRight

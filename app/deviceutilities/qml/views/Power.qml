@@ -60,6 +60,7 @@ ViewPage {
         objectName: "powerConfirmation"
         parent: view
         anchors.centerIn: parent
+        width: Math.min(view.width, 40 * view.ui.valueFontSize)
         modal: true
         title: qsTr("Confirm")
         standardButtons: Dialog.No | Dialog.Yes
@@ -71,6 +72,8 @@ ViewPage {
         Label {
             id: confirmationText
 
+            width: confirmation.availableWidth
+            wrapMode: Text.Wrap
             font.pointSize: view.ui.valueFontSize
         }
     }
