@@ -6,6 +6,7 @@
 #include "runrecorder.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -234,6 +235,52 @@ private slots:
         QCOMPARE(recordedRuns(systemctl()), QList<QStringList>());
         QVERIFY(QMetaObject::invokeMethod(confirmation, "accept"));
         QTRY_COMPARE(recordedRuns(systemctl()), (QList<QStringList>{{"reboot"}}));
+    }
+
+    // The singletons and enumerations as documents reach them: the keyboard's start-up settings
+    // and a page's walk over the Wi-Fi interfaces.
+    void modulesAnswerUnderTheirImportNames()
+    {
+        QVERIFY(load());
+        const int runsBefore = recordedRuns(timedatectl()).size();
+        QQmlComponent component(m_engine.get());
+        component.setData(
+            "import QtQml 2.15\n"
+            "import QtDeviceUtilities.TimeDateSettings 1.0\n"
+            "import QtDeviceUtilities.NetworkSettings 1.0\n"
+            "QtObject {\n"
+            "  property int wifi: NetworkSettingsType.Wifi\n"
+            "  property int online: NetworkSettingsState.Online\n"
+            "  property var names: []\n"
+            "  property string connection:\n"
+            "    NetworkSettingsManager.currentWifiConnection.ipv4.address\n"
+            "  Component.onCompleted: {\n"
+            "    TimezonesFilter.filter = \"Europe/Paris\";\n"
+            "    TimeManager.ntp = true;\n"
+            "    var found = [];\n"
+            "    for (var i = 0; ; ++i) {\n"
+            "      var wifi = NetworkSettingsManager.interface(NetworkSettingsType.Wifi, i);\n"
+            "      if (wifi === null) break;\n"
+            "      found.push(wifi.name);\n"
+            "    }\n"
+            "    names = found;\n"
+            "  }\n"
+            "}\n",
+            QUrl(QStringLiteral("modules.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("wifi").toInt(), 1);
+        QCOMPARE(object->property("online").toInt(), 6);
+        QCOMPARE(object->property("names").toStringList(), QStringList{"wlan0"});
+        QCOMPARE(object->property("connection").toString(), QString("10.0.0.5"));
+        QTRY_COMPARE(
+            recordedRuns(timedatectl()).mid(runsBefore),
+            (QList<QStringList>{{"show", "--property=NTP", "--value"}, {"set-ntp", "true"}}));
+        QObject *zones = m_engine->singletonInstance<QObject *>(
+            qmlTypeId("QtDeviceUtilities.TimeDateSettings", 1, 0, "TimezonesFilter"));
+        QVERIFY(zones);
+        QCOMPARE(zones->property("filter").toString(), QString("Europe/Paris"));
+        QCOMPARE(zones->property("count").toInt(), 1);
     }
 
     // Only the views of this module open: a menu entry naming anything else stays disabled.
