@@ -347,15 +347,16 @@ private:
         m_backend = backend.get();
         network->setBackend(std::move(backend));
 
-        const QUrl menu =
-            p_menu.isEmpty() ? QUrl::fromLocalFile(QStringLiteral(SETTINGSVIEW_XML)) : p_menu;
+        // Without a menu of its own, the view reads the resource tree's.
+        const QString model =
+            p_menu.isEmpty() ? QString() : QStringLiteral("model: \"%1\"").arg(p_menu.toString());
         const QString document =
             QStringLiteral("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
                            "import QtDeviceUtilities.SettingsUI 1.0\n"
                            "ApplicationWindow {\n  width: 1000; height: 440; visible: true\n"
                            "  SettingsUI {\n    objectName: \"settings\"\n"
-                           "    anchors.fill: parent\n    model: \"%1\"\n    %2\n  }\n}\n")
-                .arg(menu.toString(), p_properties);
+                           "    anchors.fill: parent\n    %1\n    %2\n  }\n}\n")
+                .arg(model, p_properties);
         const QString path = m_documents.write(QStringLiteral("settings.qml"), document.toUtf8());
         m_engine->load(QUrl::fromLocalFile(path));
         if (m_engine->rootObjects().isEmpty())
