@@ -67,121 +67,386 @@ namespace
 
 constexpr int W = BiquadLanes::Width;
 constexpr int Chunk = BiquadLanes::Chunk;
+static_assert(Chunk % SquareSumWays == 0, "chunks start on a new round of the running sums");
 
-// Four lanes in one value; the compiler maps it onto the widest vector registers the target has.
-typedef double Lanes4 __attribute__((vector_size(32)));
-constexpr int Groups = W / 4;
-static_assert(W % 4 == 0, "lanes come in groups of four");
+#define KST_INLINE inline __attribute__((always_inline))
 
-// One section over m samples of the work buffer, all lanes at once. The first section reads the
-// shared input directly. Band-pass sections have b1 = 0 in every lane; their pass leaves the
-// b1 term out, which changes no result (the term is an exact zero).
-template <bool FirstSection, bool WithB1>
-inline __attribute__((always_inline)) void sectionPass(const double *in, double *buffer, int m,
-                                                       const double *c, double *state)
+// The vector helpers below are always inlined into the kernel of one instruction set; no vector
+// ever crosses a call, so the note that their calling convention differs between instruction
+// sets does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Lanes of one vector; the compiler maps them onto the vector registers of the target (two
+// 128-bit registers per four lanes on NEON and SSE2, one 256-bit register with AVX2, one 512-bit
+// register per eight lanes with AVX-512).
+typedef double V4 __attribute__((vector_size(32)));
+typedef long long I4 __attribute__((vector_size(32)));
+typedef double V8 __attribute__((vector_size(64)));
+typedef long long I8 __attribute__((vector_size(64)));
+
+template <typename V> constexpr int lanesOf()
 {
-    Lanes4 b0[Groups], b1[Groups], b2[Groups], a1[Groups], a2[Groups], w1[Groups], w2[Groups];
-#pragma GCC unroll 4
-    for (int g = 0; g < Groups; ++g) {
-        std::memcpy(&b0[g], c + g * 4, sizeof(Lanes4));
-        std::memcpy(&b1[g], c + W + g * 4, sizeof(Lanes4));
-        std::memcpy(&b2[g], c + 2 * W + g * 4, sizeof(Lanes4));
-        std::memcpy(&a1[g], c + 3 * W + g * 4, sizeof(Lanes4));
-        std::memcpy(&a2[g], c + 4 * W + g * 4, sizeof(Lanes4));
-        std::memcpy(&w1[g], state + g * 4, sizeof(Lanes4));
-        std::memcpy(&w2[g], state + W + g * 4, sizeof(Lanes4));
+    return static_cast<int>(sizeof(V) / sizeof(double));
+}
+
+template <typename V> KST_INLINE V load(const double *p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof(V));
+    return v;
+}
+
+template <typename V> KST_INLINE void store(double *p, V v)
+{
+    std::memcpy(p, &v, sizeof(V));
+}
+
+template <typename V> KST_INLINE V broadcast(double x)
+{
+    V v;
+    for (int k = 0; k < lanesOf<V>(); ++k)
+        v[k] = x;
+    return v;
+}
+
+// How a section's numerator is evaluated over the lanes of one pass.
+// Reuse: b1 = 0 and b2 = -b0 in every lane (every band-pass section). b2*w[n-2] is then exactly
+//   -(b0*w[n-2]), the product taken two samples before, and b0*w + b2*w2 is exactly
+//   b0*w - b0*w2: one multiplication less, the same bits.
+// NoB1: b1 = 0 in every lane; the b1 term is an exact zero and is left out.
+// WithB1: the whole expression.
+enum SectionMode : unsigned char { Reuse, NoB1, WithB1 };
+
+// Coefficients are laid out [section][b0,b1,b2,a1,a2][lane], the state [section][w1,w2][lane],
+// the work buffer [sample][lane]; all with W lanes.
+struct Batch {
+    int count;
+    int lanes;
+    int sections;
+    const double *coefficients;
+    double *state;
+    const unsigned char *modes; // [section][pass]
+    int sourceCount;
+    const double *const *sources;
+    const unsigned long long *masks; // [source][lane]: all ones where the lane takes the source
+    double *buffer;
+    double *const *outputs; // [lane], may be null
+    double *partials;       // [way][lane], or null
+};
+
+// The inputs of the lanes of one pass into the work buffer, for S distinct inputs: each lane's
+// value is its input's sample, selected bit for bit by the lane masks.
+template <typename V, typename I, int G, int S>
+KST_INLINE void fillPass(const Batch &b, const double *const *sources, int c0, int m, int offset)
+{
+    constexpr int L = lanesOf<V>();
+    const double *src[S];
+    I mask[S][G];
+    for (int s = 0; s < S; ++s) {
+        src[s] = sources[s] + c0;
+        for (int g = 0; g < G; ++g)
+            std::memcpy(&mask[s][g], b.masks + (sources - b.sources + s) * W + offset + g * L,
+                        sizeof(I));
     }
     for (int i = 0; i < m; ++i) {
-        double *v = buffer + i * W;
-        Lanes4 broadcast = {};
-        if (FirstSection)
-            broadcast = Lanes4{in[i], in[i], in[i], in[i]};
+        I x[G] = {};
 #pragma GCC unroll 4
-        for (int g = 0; g < Groups; ++g) {
-            Lanes4 x = broadcast;
-            if (!FirstSection)
-                std::memcpy(&x, v + g * 4, sizeof(Lanes4));
-            // The expression of directFormIIStep, lane-wise.
-            const Lanes4 w = x - a2[g] * w2[g] - a1[g] * w1[g];
-            Lanes4 y;
-            if (WithB1)
-                y = b0[g] * w + b1[g] * w1[g] + b2[g] * w2[g];
-            else
-                y = b0[g] * w + b2[g] * w2[g];
-            w2[g] = w1[g];
-            w1[g] = w;
-            std::memcpy(v + g * 4, &y, sizeof(Lanes4));
+        for (int s = 0; s < S; ++s) {
+            const I v = (I)broadcast<V>(src[s][i]);
+#pragma GCC unroll 8
+            for (int g = 0; g < G; ++g)
+                x[g] |= v & mask[s][g];
         }
-    }
-#pragma GCC unroll 4
-    for (int g = 0; g < Groups; ++g) {
-        std::memcpy(state + g * 4, &w1[g], sizeof(Lanes4));
-        std::memcpy(state + W + g * 4, &w2[g], sizeof(Lanes4));
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) {
+            if (sources != b.sources) {
+                // A later round of inputs adds to what the earlier rounds wrote.
+                x[g] |= (I)load<V>(b.buffer + i * W + offset + g * L);
+            }
+            store(b.buffer + i * W + offset + g * L, (V)x[g]);
+        }
     }
 }
 
-// Coefficients are laid out [section][b0,b1,b2,a1,a2][lane], the state [section][w1,w2][lane],
-// the work buffer [sample][lane]. Unused lanes carry an all-zero section and produce zeros.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target_clones("avx2", "default")))
-#endif
-void runLanes(const double *in, int count, int sections, const double *coefficients,
-              const unsigned char *hasB1, double *state, double *buffer, double *const *outs)
+template <typename V, typename I, int G>
+KST_INLINE void fill(const Batch &b, int c0, int m, int offset)
 {
-    for (int c0 = 0; c0 < count; c0 += Chunk) {
-        const int m = std::min(Chunk, count - c0);
-        for (int s = 0; s < sections; ++s) {
-            const double *c = coefficients + s * 5 * W;
-            double *st = state + s * 2 * W;
-            if (s == 0) {
-                if (hasB1[s])
-                    sectionPass<true, true>(in + c0, buffer, m, c, st);
-                else
-                    sectionPass<true, false>(in + c0, buffer, m, c, st);
-            } else {
-                if (hasB1[s])
-                    sectionPass<false, true>(nullptr, buffer, m, c, st);
-                else
-                    sectionPass<false, false>(nullptr, buffer, m, c, st);
-            }
+    // Up to three inputs in one round (the measurement has three: unweighted, A and C); more in
+    // further rounds of three. Every lane has an input, so there is at least one.
+    int first = 0;
+    do {
+        const double *const *sources = b.sources + first;
+        switch (std::min(b.sourceCount - first, 3)) {
+        case 1:
+            fillPass<V, I, G, 1>(b, sources, c0, m, offset);
+            break;
+        case 2:
+            fillPass<V, I, G, 2>(b, sources, c0, m, offset);
+            break;
+        default:
+            fillPass<V, I, G, 3>(b, sources, c0, m, offset);
+            break;
         }
-        for (int l = 0; l < W; ++l) {
-            double *out = outs[l];
-            if (!out)
-                continue;
-            for (int i = 0; i < m; ++i)
-                out[c0 + i] = buffer[i * W + l];
+        first += 3;
+    } while (first < b.sourceCount);
+}
+
+// One step of a section for the lanes of one vector: w becomes the new state value, p its product
+// with b0 (used two samples later in Reuse mode), and the output is returned.
+template <typename V, SectionMode M>
+KST_INLINE V step(V x, V b0, V b1, V b2, V a1, V a2, V w1, V w2, V p2, V &w, V &p)
+{
+    w = x - a2 * w2 - a1 * w1;
+    if (M == Reuse) {
+        p = b0 * w;
+        return p - p2;
+    }
+    p = w;
+    if (M == NoB1)
+        return b0 * w + b2 * w2;
+    return b0 * w + b1 * w1 + b2 * w2;
+}
+
+// One section over m samples of the work buffer, in place, for the G vectors of one pass. The
+// expressions are those of directFormIIStep, lane-wise.
+template <typename V, int G, SectionMode M>
+KST_INLINE void sectionPass(double *buffer, int m, const double *c, double *state)
+{
+    constexpr int L = lanesOf<V>();
+    V b0[G], b1[G], b2[G], a1[G], a2[G], w1[G], w2[G], p1[G], p2[G];
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        b0[g] = load<V>(c + g * L);
+        b1[g] = load<V>(c + W + g * L);
+        b2[g] = load<V>(c + 2 * W + g * L);
+        a1[g] = load<V>(c + 3 * W + g * L);
+        a2[g] = load<V>(c + 4 * W + g * L);
+        w1[g] = load<V>(state + g * L);
+        w2[g] = load<V>(state + W + g * L);
+        p1[g] = b0[g] * w1[g];
+        p2[g] = b0[g] * w2[g];
+    }
+    int i = 0;
+    // Three samples per round: the state then moves round three sets of registers and is never
+    // copied from one register to another.
+    for (; i + 3 <= m; i += 3) {
+        double *v0 = buffer + i * W;
+        double *v1 = v0 + W;
+        double *v2 = v1 + W;
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) {
+            V wa, pa, wb, pb, wc, pc;
+            store(v0 + g * L, step<V, M>(load<V>(v0 + g * L), b0[g], b1[g], b2[g], a1[g], a2[g],
+                                         w1[g], w2[g], p2[g], wa, pa));
+            store(v1 + g * L, step<V, M>(load<V>(v1 + g * L), b0[g], b1[g], b2[g], a1[g], a2[g], wa,
+                                         w1[g], p1[g], wb, pb));
+            store(v2 + g * L, step<V, M>(load<V>(v2 + g * L), b0[g], b1[g], b2[g], a1[g], a2[g], wb,
+                                         wa, pa, wc, pc));
+            w2[g] = wb;
+            w1[g] = wc;
+            p2[g] = pb;
+            p1[g] = pc;
         }
     }
+    for (; i < m; ++i) {
+        double *v = buffer + i * W;
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) {
+            V w, p;
+            store(v + g * L, step<V, M>(load<V>(v + g * L), b0[g], b1[g], b2[g], a1[g], a2[g],
+                                        w1[g], w2[g], p2[g], w, p));
+            w2[g] = w1[g];
+            w1[g] = w;
+            p2[g] = p1[g];
+            p1[g] = p;
+        }
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        store(state + g * L, w1[g]);
+        store(state + W + g * L, w2[g]);
+    }
+}
+
+// Adds the squares of the outputs in the work buffer to the running sums of the pass's lanes.
+template <typename V, int G>
+KST_INLINE void addSquares(const double *buffer, int m, double *partials)
+{
+    constexpr int L = lanesOf<V>();
+    for (int k = 0; k < SquareSumWays; ++k) {
+        double *p = partials + k * W;
+        V acc[G];
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+            acc[g] = load<V>(p + g * L);
+        for (int i = k; i < m; i += SquareSumWays) {
+#pragma GCC unroll 8
+            for (int g = 0; g < G; ++g) {
+                const V y = load<V>(buffer + i * W + g * L);
+                acc[g] = acc[g] + y * y;
+            }
+        }
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g)
+            store(p + g * L, acc[g]);
+    }
+}
+
+template <typename V, typename I, int G>
+KST_INLINE void filterPass(const Batch &b, int c0, int m, int pass, int passes, int offset)
+{
+    fill<V, I, G>(b, c0, m, offset);
+    for (int s = 0; s < b.sections; ++s) {
+        const double *c = b.coefficients + s * 5 * W + offset;
+        double *st = b.state + s * 2 * W + offset;
+        switch (b.modes[s * passes + pass]) {
+        case Reuse:
+            sectionPass<V, G, Reuse>(b.buffer + offset, m, c, st);
+            break;
+        case NoB1:
+            sectionPass<V, G, NoB1>(b.buffer + offset, m, c, st);
+            break;
+        default:
+            sectionPass<V, G, WithB1>(b.buffer + offset, m, c, st);
+            break;
+        }
+    }
+}
+
+template <typename V, typename I, int G>
+KST_INLINE void runPass(const Batch &b, int c0, int m, int pass, int passes, int offset)
+{
+    {
+        // Filters fed with silence decay into denormals; they are flushed to zero here as in
+        // every filter of the engine.
+        FlushDenormalsGuard flush;
+        filterPass<V, I, G>(b, c0, m, pass, passes, offset);
+    }
+    // The squares are summed in the caller's arithmetic, as a sum over a stored output would be.
+    if (b.partials)
+        addSquares<V, G>(b.buffer + offset, m, b.partials + offset);
+}
+
+// Lanes of one pass: as many vectors as keep the multipliers busy without running out of
+// registers (the state of a vector of lanes stays in registers through a whole section).
+template <typename V> constexpr int passLanesOf()
+{
+    return 4 * lanesOf<V>() < W ? 4 * lanesOf<V>() : W;
+}
+
+template <typename V, typename I> KST_INLINE void runBatch(const Batch &b)
+{
+    constexpr int L = lanesOf<V>();
+    constexpr int P = passLanesOf<V>();
+    const int passes = (b.lanes + P - 1) / P;
+    for (int c0 = 0; c0 < b.count; c0 += Chunk) {
+        const int m = std::min(Chunk, b.count - c0);
+        for (int pass = 0; pass < passes; ++pass) {
+            const int offset = pass * P;
+            const int groups = (std::min(P, b.lanes - offset) + L - 1) / L;
+            switch (groups) {
+            case 1:
+                runPass<V, I, 1>(b, c0, m, pass, passes, offset);
+                break;
+            case 2:
+                runPass<V, I, 2>(b, c0, m, pass, passes, offset);
+                break;
+            case 3:
+                runPass<V, I, 3>(b, c0, m, pass, passes, offset);
+                break;
+            default:
+                runPass<V, I, 4>(b, c0, m, pass, passes, offset);
+                break;
+            }
+        }
+        if (b.outputs) {
+            for (int l = 0; l < b.lanes; ++l) {
+                double *out = b.outputs[l];
+                if (!out)
+                    continue;
+                for (int i = 0; i < m; ++i)
+                    out[c0 + i] = b.buffer[i * W + l];
+            }
+        }
+    }
+}
+
+int passLanes(BiquadLanes::Kernel p_kernel)
+{
+    return p_kernel == BiquadLanes::Kernel::Avx512 ? passLanesOf<V8>() : passLanesOf<V4>();
+}
+
+// The variants are chosen by an explicit test of the processor rather than by the loader's
+// function multi-versioning: no resolver runs before the program (and a sanitizer's runtime) has
+// started.
+void runPortable(const Batch &b)
+{
+    runBatch<V4, I4>(b);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define KST_X86_KERNELS 1
+__attribute__((target("avx2"))) void runAvx2(const Batch &b)
+{
+    runBatch<V4, I4>(b);
+}
+
+__attribute__((target("avx512f"))) void runAvx512(const Batch &b)
+{
+    runBatch<V8, I8>(b);
+}
+#endif
+
+BiquadLanes::Kernel resolve(BiquadLanes::Kernel p_kernel)
+{
+    if (p_kernel != BiquadLanes::Kernel::Automatic)
+        return BiquadLanes::kernelAvailable(p_kernel) ? p_kernel : BiquadLanes::Kernel::Portable;
+    if (BiquadLanes::kernelAvailable(BiquadLanes::Kernel::Avx512))
+        return BiquadLanes::Kernel::Avx512;
+    if (BiquadLanes::kernelAvailable(BiquadLanes::Kernel::Avx2))
+        return BiquadLanes::Kernel::Avx2;
+    return BiquadLanes::Kernel::Portable;
 }
 
 } // namespace
 
-void BiquadLanes::process(const QVector<BiquadCascade *> &p_cascades, const double *p_in,
-                          int p_count, QVector<QVector<double>> &p_out)
+bool BiquadLanes::kernelAvailable(Kernel p_kernel)
 {
-    // Every value of out is written below, so vectors the caller hands back are reused as they
-    // are instead of being freed and allocated anew for each block.
-    p_out.resize(p_cascades.size());
-    for (QVector<double> &o : p_out)
-        o.resize(std::max(p_count, 0));
-    if (p_count <= 0)
-        return;
+    switch (p_kernel) {
+    case Kernel::Automatic:
+    case Kernel::Portable:
+        return true;
+#ifdef KST_X86_KERNELS
+    case Kernel::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case Kernel::Avx512:
+        return __builtin_cpu_supports("avx512f");
+#endif
+    default:
+        return false;
+    }
+}
 
+void BiquadLanes::run(const QVector<BiquadCascade *> &p_cascades, const double *const *p_inputs,
+                      int p_count, double *const *p_outputs, double *p_squareSums)
+{
+    const Kernel kernel = resolve(m_kernel);
+    const int passWidth = passLanes(kernel);
+    const int count = std::max(p_count, 0);
     m_buffer.resize(static_cast<size_t>(Chunk) * W);
+
     for (int first = 0; first < p_cascades.size(); first += W) {
         const int lanes = std::min(W, p_cascades.size() - first);
         int sections = 0;
         for (int l = 0; l < lanes; ++l)
             sections = std::max(sections, p_cascades[first + l]->sectionCount());
 
-        // A cascade shorter than the longest runs identity sections at its end: w = x, y = w,
-        // exact in floating point.
+        // A cascade shorter than the longest runs identity sections at its end (w = x, y = w,
+        // exact in floating point); unused lanes run all-zero sections on a zero input.
         m_coefficients.assign(static_cast<size_t>(sections) * 5 * W, 0.0);
         m_state.assign(static_cast<size_t>(sections) * 2 * W, 0.0);
-        double *outs[W] = {};
         for (int l = 0; l < lanes; ++l) {
-            BiquadCascade *cascade = p_cascades[first + l];
+            const BiquadCascade *cascade = p_cascades[first + l];
             for (int s = 0; s < sections; ++s) {
                 double *c = m_coefficients.data() + s * 5 * W;
                 if (s < cascade->sectionCount()) {
@@ -197,20 +462,95 @@ void BiquadLanes::process(const QVector<BiquadCascade *> &p_cascades, const doub
                     c[l] = 1.0;
                 }
             }
-            outs[l] = p_out[first + l].data();
         }
 
-        m_hasB1.assign(static_cast<size_t>(sections), 0);
-        for (int s = 0; s < sections; ++s)
-            for (int l = 0; l < W; ++l)
-                m_hasB1[s] |= m_coefficients[s * 5 * W + W + l] != 0.0;
-        runLanes(p_in, p_count, sections, m_coefficients.data(), m_hasB1.data(), m_state.data(),
-                 m_buffer.data(), outs);
+        const int passes = (lanes + passWidth - 1) / passWidth;
+        m_modes.assign(static_cast<size_t>(sections) * passes, Reuse);
+        for (int s = 0; s < sections; ++s) {
+            const double *c = m_coefficients.data() + s * 5 * W;
+            for (int l = 0; l < passes * passWidth; ++l) {
+                unsigned char &mode = m_modes[s * passes + l / passWidth];
+                if (c[W + l] != 0.0)
+                    mode = WithB1;
+                else if (c[2 * W + l] != -c[l])
+                    mode = std::max<unsigned char>(mode, NoB1);
+            }
+        }
+
+        // The distinct inputs of the batch, and which lanes take each.
+        m_sources.clear();
+        m_masks.clear();
+        for (int l = 0; l < lanes; ++l) {
+            const double *in = p_inputs[first + l];
+            const auto found = std::find(m_sources.begin(), m_sources.end(), in);
+            const size_t s = found - m_sources.begin();
+            if (found == m_sources.end()) {
+                m_sources.push_back(in);
+                m_masks.resize(m_masks.size() + W, 0);
+            }
+            m_masks[s * W + l] = ~0ull;
+        }
+
+        if (p_squareSums)
+            m_partials.assign(static_cast<size_t>(SquareSumWays) * W, 0.0);
+
+        Batch b;
+        b.count = count;
+        b.lanes = lanes;
+        b.sections = sections;
+        b.coefficients = m_coefficients.data();
+        b.state = m_state.data();
+        b.modes = m_modes.data();
+        b.sourceCount = static_cast<int>(m_sources.size());
+        b.sources = m_sources.data();
+        b.masks = m_masks.data();
+        b.buffer = m_buffer.data();
+        b.outputs = p_outputs ? p_outputs + first : nullptr;
+        b.partials = p_squareSums ? m_partials.data() : nullptr;
+
+        if (count > 0) {
+            switch (kernel) {
+#ifdef KST_X86_KERNELS
+            case Kernel::Avx512:
+                runAvx512(b);
+                break;
+            case Kernel::Avx2:
+                runAvx2(b);
+                break;
+#endif
+            default:
+                runPortable(b);
+                break;
+            }
+        }
 
         for (int l = 0; l < lanes; ++l) {
             BiquadCascade *cascade = p_cascades[first + l];
             for (int s = 0; s < cascade->sectionCount(); ++s)
                 cascade->setState(s, m_state[(s * 2) * W + l], m_state[(s * 2 + 1) * W + l]);
+            if (p_squareSums) {
+                double partial[SquareSumWays];
+                for (int k = 0; k < SquareSumWays; ++k)
+                    partial[k] = m_partials[k * W + l];
+                p_squareSums[first + l] = combineSquareSums(partial);
+            }
         }
     }
+}
+
+void BiquadLanes::process(const QVector<BiquadCascade *> &p_cascades, const double *p_in,
+                          int p_count, QVector<QVector<double>> &p_out)
+{
+    // Every value of out is written below, so vectors the caller hands back are reused as they
+    // are instead of being freed and allocated anew for each block.
+    p_out.resize(p_cascades.size());
+    for (QVector<double> &o : p_out)
+        o.resize(std::max(p_count, 0));
+    if (p_count <= 0)
+        return;
+    std::vector<const double *> inputs(p_cascades.size(), p_in);
+    std::vector<double *> outputs(p_cascades.size());
+    for (int i = 0; i < p_cascades.size(); ++i)
+        outputs[i] = p_out[i].data();
+    run(p_cascades, inputs.data(), p_count, outputs.data(), nullptr);
 }

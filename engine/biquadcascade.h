@@ -67,24 +67,55 @@ private:
     QVector<double> m_w2;
 };
 
-// Runs several independent cascades over the same input block side by side: the filters occupy
-// the lanes of one vector so that the processor works on all of them at once. Each lane computes
-// exactly what its cascade alone would compute.
+// Sums of squares are taken in eight running sums, term i of a range going to sum i mod 8, and
+// the eight combined pairwise. Independent additions keep the processor busy and shorter chains
+// round less; every sum of squares of the engine is formed this way, so that the filtering loops
+// that take them on the fly give the same bits as a sum over a stored signal.
+constexpr int SquareSumWays = 8;
+
+inline double combineSquareSums(const double *p_partial)
+{
+    return ((p_partial[0] + p_partial[1]) + (p_partial[2] + p_partial[3])) +
+           ((p_partial[4] + p_partial[5]) + (p_partial[6] + p_partial[7]));
+}
+
+// Runs several independent cascades side by side, each on its own input: the filters occupy the
+// lanes of a few vectors, so that the processor has enough independent recursions in flight to
+// hide the latency of each step. Each lane computes exactly what its cascade alone would compute.
 class BiquadLanes
 {
 public:
-    static constexpr int Width = 12;
-    static constexpr int Chunk = 128;
+    // Cascades run together at most; more run in further batches.
+    static constexpr int Width = 32;
+    // Samples filtered through every section before the next ones are taken up; a multiple of
+    // SquareSumWays.
+    static constexpr int Chunk = 64;
 
-    // out[i] becomes the output of cascades[i] for the block; their states are advanced.
+    // The vector code that runs the lanes. Automatic takes the widest one the processor has.
+    enum class Kernel { Automatic, Avx512, Avx2, Portable };
+    static bool kernelAvailable(Kernel p_kernel);
+    void setKernel(Kernel p_kernel) { m_kernel = p_kernel; }
+    Kernel kernel() const { return m_kernel; }
+
+    // Cascade i filters p_inputs[i] (p_count samples); its state is advanced. When p_outputs is
+    // given, p_outputs[i] (when not null) receives the output; when p_squareSums is given,
+    // p_squareSums[i] receives the sum of the squares of the output (see SquareSumWays).
+    void run(const QVector<BiquadCascade *> &p_cascades, const double *const *p_inputs, int p_count,
+             double *const *p_outputs, double *p_squareSums);
+
+    // out[i] becomes the output of cascades[i] for the block, which all of them filter.
     void process(const QVector<BiquadCascade *> &p_cascades, const double *p_in, int p_count,
                  QVector<QVector<double>> &p_out);
 
 private:
+    Kernel m_kernel = Kernel::Automatic;
     std::vector<double> m_coefficients;
     std::vector<double> m_state;
     std::vector<double> m_buffer;
-    std::vector<unsigned char> m_hasB1;
+    std::vector<double> m_partials;
+    std::vector<unsigned long long> m_masks;
+    std::vector<const double *> m_sources;
+    std::vector<unsigned char> m_modes;
 };
 
 #endif // BIQUADCASCADE_H

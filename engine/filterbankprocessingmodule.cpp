@@ -2,6 +2,8 @@
 
 #include "abstractaudioinput.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 using namespace SignalProcessingToolbox;
@@ -38,6 +40,7 @@ void FilterBankProcessingModule::initialise(int p_sampleRate)
     m_filterBankZ.init(p_sampleRate, 1, m_firstBand, m_lastBand);
     m_filterBankA.init(p_sampleRate, 1, m_firstBand, m_lastBand);
     m_filterBankC.init(p_sampleRate, 1, m_firstBand, m_lastBand);
+    m_bandCascades = m_filterBankZ.cascades() + m_filterBankA.cascades() + m_filterBankC.cascades();
     m_blockSize = static_cast<int>(std::round(p_sampleRate * m_integrationTime.load()));
     m_sampleRate = p_sampleRate;
 
@@ -84,29 +87,43 @@ void FilterBankProcessingModule::processInputData(const QVector<double> &p_data,
     }
 
     const int n = m_blockSize;
-    while (m_samples.size() >= n) {
-        const QVector<double> block = m_samples.size() == n ? m_samples : m_samples.mid(0, n);
-        const QVector<double> yA = m_aWeightingFilter.processSignal(block, n);
-        const QVector<double> yC = m_cWeightingFilter.processSignal(block, n);
+    const int bands = m_filterBankZ.cascades().size();
+    m_aWeighted.resize(n);
+    m_cWeighted.resize(n);
+    m_bandSquareSums.resize(m_bandCascades.size());
+    int consumed = 0;
+    while (m_samples.size() - consumed >= n) {
+        const double *block = m_samples.constData() + consumed;
+        IIRFilter::processSignals(m_aWeightingFilter, m_cWeightingFilter, block, n,
+                                  m_aWeighted.data(), m_cWeighted.data());
 
-        r.rawDbFs = 10.0 * std::log10(meanSquare(block));
+        r.rawDbFs = 10.0 * std::log10(meanSquare(m_samples, consumed, consumed + n - 1));
         r.lzeq = r.rawDbFs + dBOffsetFStoSPL();
-        r.laeq = level(meanSquare(yA));
-        r.lceq = level(meanSquare(yC));
+        r.laeq = level(meanSquare(m_aWeighted));
+        r.lceq = level(meanSquare(m_cWeighted));
 
-        auto bandLevels = [this](octaveFilterBank &bank, const QVector<double> &in) {
-            bank.processData(in, m_bandOutput);
-            QVector<double> levels(m_bandOutput.size());
-            for (int i = 0; i < m_bandOutput.size(); ++i)
-                levels[i] = level(meanSquare(m_bandOutput[i])) - m_bandCorrection.value(i, 0.0);
+        // The thirty band filters in one pass; only the sums of squares of their outputs are
+        // kept. A sum divided by n is exactly the mean square of the stored output.
+        const double *inputs[3] = {block, m_aWeighted.constData(), m_cWeighted.constData()};
+        QVarLengthArray<const double *, 32> laneInputs;
+        for (int i = 0; i < m_bandCascades.size(); ++i)
+            laneInputs.append(inputs[i / bands]);
+        m_bandLanes.run(m_bandCascades, laneInputs.constData(), n, nullptr,
+                        m_bandSquareSums.data());
+        auto bandLevels = [&](int p_bank) {
+            QVector<double> levels(bands);
+            for (int i = 0; i < bands; ++i)
+                levels[i] = level(m_bandSquareSums[p_bank * bands + i] / n) -
+                            m_bandCorrection.value(i, 0.0);
             return levels;
         };
-        r.bandLz = bandLevels(m_filterBankZ, block);
-        r.bandLa = bandLevels(m_filterBankA, yA);
-        r.bandLc = bandLevels(m_filterBankC, yC);
+        r.bandLz = bandLevels(0);
+        r.bandLa = bandLevels(1);
+        r.bandLc = bandLevels(2);
         r.bands = m_filterBankZ.m_bands;
 
         emit processingResultsReady(r);
-        m_samples.remove(0, n);
+        consumed += n;
     }
+    m_samples.remove(0, consumed);
 }

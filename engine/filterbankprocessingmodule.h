@@ -42,7 +42,12 @@ private:
     SignalProcessingToolbox::octaveFilterBank m_filterBankA;
     SignalProcessingToolbox::octaveFilterBank m_filterBankC;
     QVector<double> m_bandCorrection;
-    QVector<QVector<double>> m_bandOutput;
+    // The three banks' filters, run side by side: Z bands, then A, then C.
+    QVector<BiquadCascade *> m_bandCascades;
+    BiquadLanes m_bandLanes;
+    QVector<double> m_aWeighted;
+    QVector<double> m_cWeighted;
+    QVector<double> m_bandSquareSums;
 };
 
 #endif // FILTERBANKPROCESSINGMODULE_H

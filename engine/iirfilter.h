@@ -29,6 +29,10 @@ public:
     double processSignal(double p_x);
     // Filters the first n samples of the vector (the whole vector when n < 2 or n > size).
     QVector<double> processSignal(QVector<double> p_data, int p_n = -1);
+    // Runs the same n samples through two filters in one loop (the A and C weighting of a
+    // measurement); each output is exactly the one processSignal gives.
+    static void processSignals(IIRFilter &p_first, IIRFilter &p_second, const double *p_in, int p_n,
+                               double *p_outFirst, double *p_outSecond);
 
     const QList<BiQuad> &biquads() const { return m_biquads; }
 

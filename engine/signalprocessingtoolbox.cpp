@@ -89,20 +89,16 @@ double sum(QVector<double> p_data, int p_first, int p_last)
 double sumSquare(QVector<double> p_data, int p_first, int p_last)
 {
     const Range r = resolveRange(p_data.size(), p_first, p_last);
-    // Eight running sums: independent additions keep the processor busy (one second of audio
-    // is tens of thousands of terms), and shorter chains round less.
-    constexpr int Ways = 8;
-    double partial[Ways] = {};
+    double partial[SquareSumWays] = {};
     const double *x = p_data.constData() + r.first;
     const int n = r.count();
     int i = 0;
-    for (; i + Ways <= n; i += Ways)
-        for (int k = 0; k < Ways; ++k)
+    for (; i + SquareSumWays <= n; i += SquareSumWays)
+        for (int k = 0; k < SquareSumWays; ++k)
             partial[k] += x[i + k] * x[i + k];
     for (int k = 0; i < n; ++i, ++k)
         partial[k] += x[i] * x[i];
-    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) +
-           ((partial[4] + partial[5]) + (partial[6] + partial[7]));
+    return combineSquareSums(partial);
 }
 
 double meanSquare(QVector<double> p_data, int p_first, int p_last)
@@ -319,7 +315,7 @@ void octaveFilterBank::init(int p_sampleRate, int p_bandFraction, int p_firstInd
 
 void octaveFilterBank::processData(const QVector<double> &p_in, QVector<QVector<double>> &p_out)
 {
-    FlushDenormalsGuard guard;
+    // The lanes flush denormals while they filter.
     m_lanes.process(m_cascades, p_in.constData(), p_in.size(), p_out);
 }
 

@@ -98,6 +98,8 @@ public:
 
     int sampleRate() const { return m_sampleRate; }
     const QVector<octaveFilter *> &filters() const { return m_filters; }
+    // The band filters' cascades in band order, for running several banks side by side.
+    const QVector<BiquadCascade *> &cascades() const { return m_cascades; }
 
     QVector<frequencyBand> m_bands;
 

@@ -54,6 +54,64 @@ QVector<ProcessingResults> measure(const QVector<double> &p_signal, int p_rate,
     return records(spy);
 }
 
+// A quarter second of noise, then a quarter of silence (the filters' tails decay through the
+// denormal range), then noise whose squares are denormal numbers, then noise at the bottom of the
+// normal range.
+QVector<double> testSignal(int p_rate)
+{
+    const int q = p_rate / 4;
+    QVector<double> s = SignalGen::whiteNoise(q, 21);
+    s += QVector<double>(q, 0.0);
+    for (double v : SignalGen::whiteNoise(q, 22))
+        s.append(v * 1e-160);
+    for (double v : SignalGen::whiteNoise(p_rate - 3 * q, 23))
+        s.append(v * 1e-306);
+    return s;
+}
+
+// The records of the measurement computed the plain way: each filter on its own over each
+// record's samples, mean squares over stored outputs.
+QVector<ProcessingResults> plainRecords(const QVector<double> &p_signal, int p_rate, int p_n,
+                                        double p_offset)
+{
+    IIRFilter a, c;
+    initIIRWeightFilter(a, p_rate, AWeighting);
+    initIIRWeightFilter(c, p_rate, CWeighting);
+    const QVector<frequencyBand> bands = octaveBands(1, -5, 4);
+    std::vector<std::unique_ptr<octaveFilter>> z, fa, fc;
+    for (const frequencyBand &b : bands) {
+        z.emplace_back(new octaveFilter(b, p_rate));
+        fa.emplace_back(new octaveFilter(b, p_rate));
+        fc.emplace_back(new octaveFilter(b, p_rate));
+    }
+    auto bandLevels = [&](std::vector<std::unique_ptr<octaveFilter>> &p_bank,
+                          const QVector<double> &p_in) {
+        QVector<double> levels;
+        for (auto &f : p_bank) {
+            QVector<double> out;
+            f->processData(p_in, out);
+            levels.append(p_offset + 10.0 * std::log10(meanSquare(out)) - 0.0);
+        }
+        return levels;
+    };
+    QVector<ProcessingResults> out;
+    for (int first = 0; first + p_n <= p_signal.size(); first += p_n) {
+        const QVector<double> block = p_signal.mid(first, p_n);
+        const QVector<double> yA = a.processSignal(block, p_n);
+        const QVector<double> yC = c.processSignal(block, p_n);
+        ProcessingResults r;
+        r.rawDbFs = 10.0 * std::log10(meanSquare(block));
+        r.lzeq = r.rawDbFs + p_offset;
+        r.laeq = p_offset + 10.0 * std::log10(meanSquare(yA));
+        r.lceq = p_offset + 10.0 * std::log10(meanSquare(yC));
+        r.bandLz = bandLevels(z, block);
+        r.bandLa = bandLevels(fa, yA);
+        r.bandLc = bandLevels(fc, yC);
+        out.append(r);
+    }
+    return out;
+}
+
 // Whether a message is a module's warning about a refused sample rate (the filter for a
 // MessageRecorder that passes every other message on).
 bool isRefusal(QtMsgType p_type, const QString &p_text)
@@ -77,6 +135,8 @@ private slots:
     void sineLevels_data();
     void sineLevels();
     void noiseBandsAddUpToBroadband();
+    void recordsMatchFiltersRunOneByOne_data();
+    void recordsMatchFiltersRunOneByOne();
     void frequencyResponseCorrectsBandsOnly();
     void silenceGivesMinusInfinity();
     void unsupportedRateIsNeverReportedAsWeighted_data();
@@ -327,6 +387,59 @@ void TestProcessingModules::noiseBandsAddUpToBroadband()
                  qPrintable(
                      QString("%1 Hz: bands %2, broadband %3").arg(rate).arg(total).arg(last.lzeq)));
     }
+}
+
+void TestProcessingModules::recordsMatchFiltersRunOneByOne_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("blockSize");
+    for (int rate : {44100, 48000, 96000})
+        for (int blockSize : {1, 7, 48000})
+            QTest::addRow("%d Hz, blocks of %d", rate, blockSize) << rate << blockSize;
+}
+
+void TestProcessingModules::recordsMatchFiltersRunOneByOne()
+{
+    // The module runs its thirty band filters side by side and sums squares as it filters; every
+    // level must be exactly the one of the plain computation, whatever the capture's block size.
+    QFETCH(int, rate);
+    QFETCH(int, blockSize);
+    const QVector<double> signal = testSignal(rate);
+    const int n = rate / 4;
+
+    Rig rig(rate);
+    rig.input.setOffset(100.0);
+    rig.module.setIntegrationTime(0.25);
+    QSignalSpy spy(&rig.module, &AbstractProcessingModule::processingResultsReady);
+    rig.module.start();
+    for (int i = 0; i < signal.size(); i += blockSize)
+        rig.input.push(signal.mid(i, blockSize));
+    drain(&rig.module);
+    const QVector<ProcessingResults> got = records(spy);
+    const QVector<ProcessingResults> expected = plainRecords(signal, rate, n, 100.0);
+
+    QCOMPARE(got.size(), 4);
+    QCOMPARE(got.size(), expected.size());
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int k = 0; k < got.size(); ++k) {
+        const QString where = QString("record %1").arg(k);
+        QVERIFY2(same(got[k].rawDbFs, expected[k].rawDbFs), qPrintable(where));
+        QVERIFY2(same(got[k].lzeq, expected[k].lzeq), qPrintable(where));
+        QVERIFY2(same(got[k].laeq, expected[k].laeq), qPrintable(where));
+        QVERIFY2(same(got[k].lceq, expected[k].lceq), qPrintable(where));
+        for (int i = 0; i < 10; ++i) {
+            const QString band = where + QString(", band %1: ").arg(i);
+            QVERIFY2(same(got[k].bandLz[i], expected[k].bandLz[i]),
+                     qPrintable(band + QString::number(got[k].bandLz[i], 'g', 17) + " vs " +
+                                QString::number(expected[k].bandLz[i], 'g', 17)));
+            QVERIFY2(same(got[k].bandLa[i], expected[k].bandLa[i]), qPrintable(band + "A"));
+            QVERIFY2(same(got[k].bandLc[i], expected[k].bandLc[i]), qPrintable(band + "C"));
+        }
+    }
+    // The test signal reaches where flushing matters: the third record's squares are denormal
+    // numbers, which count, and the last record is below what the filters keep.
+    QVERIFY(std::isfinite(got[2].bandLz[5]));
+    QVERIFY(std::isfinite(got[1].bandLz[0]));
 }
 
 void TestProcessingModules::frequencyResponseCorrectsBandsOnly()
