@@ -1,3 +1,4 @@
+#include "iirfilter.h"
 #include "signalgen.h"
 #include "signalprocessingtoolbox.h"
 
@@ -35,6 +36,8 @@ private slots:
     void polesInsideUnitCircle();
     void bandAboveNyquistIsSilent();
     void bankMatchesSingleFilters();
+    void lanesMatchSingleFilters_data();
+    void lanesMatchSingleFilters();
     void splitCallsAreBitIdentical_data();
     void splitCallsAreBitIdentical();
     void bankRebuildStartsFromZero();
@@ -164,6 +167,105 @@ void TestOctaveFilters::bankMatchesSingleFilters()
         QVector<double> expected;
         f.processData(in, expected);
         QVERIFY(out[i] == expected);
+    }
+}
+
+void TestOctaveFilters::lanesMatchSingleFilters_data()
+{
+    QTest::addColumn<int>("kernel");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("signal");
+    const QList<QPair<const char *, BiquadLanes::Kernel>> kernels = {
+        {"portable", BiquadLanes::Kernel::Portable},
+        {"AVX2", BiquadLanes::Kernel::Avx2},
+        {"AVX-512", BiquadLanes::Kernel::Avx512}};
+    for (const auto &k : kernels)
+        for (int rate : {44100, 48000, 96000})
+            for (const char *signal : {"noise", "silence after noise", "near underflow"})
+                QTest::addRow("%s, %d Hz, %s", k.first, rate, signal)
+                    << int(k.second) << rate << QString(signal);
+}
+
+void TestOctaveFilters::lanesMatchSingleFilters()
+{
+    // Three banks side by side, as the measurement runs them (unweighted, A- and C-weighted
+    // inputs), fed in calls of 1, 7 and 48000 samples: every output, every sum of squares and the
+    // state left behind must be exactly what each band filter computes on its own.
+    QFETCH(int, kernel);
+    QFETCH(int, rate);
+    QFETCH(QString, signal);
+    const auto k = BiquadLanes::Kernel(kernel);
+    if (!BiquadLanes::kernelAvailable(k))
+        QSKIP("this processor lacks the instruction set");
+
+    QVector<double> in = SignalGen::whiteNoise(rate, 31);
+    if (signal == "silence after noise") {
+        std::fill(in.begin() + rate / 10, in.end(), 0.0);
+    } else if (signal == "near underflow") {
+        // Outputs whose squares are denormal numbers, then outputs at the bottom of the normal
+        // range, where the filters' values fall below it.
+        for (int i = 0; i < rate; ++i)
+            in[i] *= i < rate / 2 ? 1e-160 : 1e-306;
+    }
+    IIRFilter a, c;
+    initIIRWeightFilter(a, rate, AWeighting);
+    initIIRWeightFilter(c, rate, CWeighting);
+    const QVector<double> inputs[3] = {in, a.processSignal(in), c.processSignal(in)};
+
+    octaveFilterBank banks[3];
+    QVector<BiquadCascade *> cascades;
+    QVector<QVector<double>> expected;
+    for (int b = 0; b < 3; ++b) {
+        banks[b].init(rate, 1, -5, 4);
+        cascades += banks[b].cascades();
+        for (const frequencyBand &band : banks[b].m_bands) {
+            octaveFilter single(band, rate);
+            expected.append(QVector<double>());
+            single.processData(inputs[b], expected.last());
+        }
+    }
+
+    BiquadLanes lanes;
+    lanes.setKernel(k);
+    QVector<QVector<double>> out(30, QVector<double>(rate));
+    const int sizes[] = {1, 7, 48000};
+    for (int first = 0, call = 0; first < rate; ++call) {
+        const int count = std::min(sizes[call % 3], rate - first);
+        const double *laneIn[30];
+        double *laneOut[30];
+        double sums[30];
+        for (int i = 0; i < 30; ++i) {
+            laneIn[i] = inputs[i / 10].constData() + first;
+            laneOut[i] = out[i].data() + first;
+        }
+        lanes.run(cascades, laneIn, count, laneOut, sums);
+        for (int i = 0; i < 30; ++i)
+            QVERIFY2(sums[i] == sumSquare(expected[i], first, first + count - 1),
+                     qPrintable(QString("filter %1, samples from %2").arg(i).arg(first)));
+        first += count;
+    }
+    for (int i = 0; i < 30; ++i) {
+        QVERIFY2(out[i] == expected[i], qPrintable(QString("filter %1").arg(i)));
+        for (double v : out[i])
+            QVERIFY(std::fpclassify(v) != FP_SUBNORMAL);
+    }
+
+    // The state left behind is the single filter's: the next block continues alike.
+    const QVector<double> more = SignalGen::whiteNoise(100, 32);
+    QVector<QVector<double>> next;
+    banks[1].processData(more, next);
+    for (int f = 0; f < 10; ++f) {
+        octaveFilter single(banks[1].m_bands[f], rate);
+        QVector<double> ignored, expectedNext;
+        single.processData(inputs[1], ignored);
+        single.processData(more, expectedNext);
+        QVERIFY(next[f] == expectedNext);
+    }
+    if (signal == "silence after noise") {
+        for (const BiquadCascade *cascade : qAsConst(cascades))
+            for (int s = 0; s < cascade->sectionCount(); ++s)
+                QVERIFY(std::fpclassify(cascade->stateW1(s)) != FP_SUBNORMAL &&
+                        std::fpclassify(cascade->stateW2(s)) != FP_SUBNORMAL);
     }
 }
 
