@@ -1,14 +1,11 @@
 // One second of 48 kHz noise through the A and C weighting cascades and three octave banks
 // (unweighted, A-weighted, C-weighted): the engine's path against a straightforward reference
 // that runs each filter on its own, sample after sample, section after section.
-#include "iirfilter.h"
-#include "signalprocessingtoolbox.h"
+#include "reference.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -29,98 +26,60 @@ QVector<double> noise()
     return v;
 }
 
-// --- reference ------------------------------------------------------------------------------
+struct ReferencePath {
+    Reference::Filters filters{Rate};
+    std::vector<double> wa, wc;
+    std::vector<std::vector<double>> out;
 
-struct RefSection {
-    double b0, b1, b2, a1, a2;
-    double w1 = 0, w2 = 0;
+    void run(const QVector<double> &in) { filters.run(in.constData(), in.size(), wa, wc, out); }
+    const double *output(int i) const { return out[i].data(); }
 };
 
-struct RefBandFilter {
-    std::vector<RefSection> sections;
-    double process(double x)
-    {
-        for (RefSection &s : sections) {
-            const double w = x - s.a2 * s.w2 - s.a1 * s.w1;
-            const double y = s.b0 * w + s.b1 * s.w1 + s.b2 * s.w2;
-            s.w2 = s.w1;
-            s.w1 = w;
-            x = y;
-        }
-        return x;
-    }
-};
-
-struct RefWeightSection {
-    double b0, b1, b2, gain, a1, a2;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-};
-
-struct RefWeighting {
-    std::vector<RefWeightSection> sections;
-    double process(double x)
-    {
-        for (RefWeightSection &s : sections) {
-            const double y =
-                s.gain * (s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2) - s.a1 * s.y1 - s.a2 * s.y2;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            x = y;
-        }
-        return x;
-    }
-};
-
-struct Reference {
-    RefWeighting a, c;
-    std::vector<RefBandFilter> banks[3];
-
-    Reference()
-    {
-        IIRFilter fa, fc;
-        initIIRWeightFilter(fa, Rate, AWeighting);
-        initIIRWeightFilter(fc, Rate, CWeighting);
-        for (const auto &b : fa.biquads())
-            a.sections.push_back({b.b0, b.b1, b.b2, b.gain, b.a1, b.a2});
-        for (const auto &b : fc.biquads())
-            c.sections.push_back({b.b0, b.b1, b.b2, b.gain, b.a1, b.a2});
-        for (auto &bank : banks) {
-            for (const frequencyBand &band : octaveBands(1, -5, 4)) {
-                octaveFilter designed(band, Rate);
-                RefBandFilter f;
-                for (const SecondOrderSection &s : designed.cascade().sections())
-                    f.sections.push_back({s.b0, s.b1, s.b2, s.a1, s.a2});
-                bank.push_back(f);
-            }
-        }
-    }
-
-    void run(const QVector<double> &in, std::vector<std::vector<double>> &out)
-    {
-        const int n = in.size();
-        std::vector<double> wa(n), wc(n);
-        for (int i = 0; i < n; ++i) {
-            wa[i] = a.process(in[i]);
-            wc[i] = c.process(in[i]);
-        }
-        out.assign(30, std::vector<double>(n));
-        const double *inputs[3] = {in.constData(), wa.data(), wc.data()};
-        for (int b = 0; b < 3; ++b)
-            for (int f = 0; f < 10; ++f)
-                for (int i = 0; i < n; ++i)
-                    out[b * 10 + f][i] = banks[b][f].process(inputs[b][i]);
-    }
-};
-
-// --- the engine's path ----------------------------------------------------------------------
-
-struct Engine {
+// The measurement's path: both weightings in one loop, then the thirty band filters side by side.
+struct EnginePath {
     IIRFilter a, c;
     octaveFilterBank banks[3];
+    QVector<BiquadCascade *> cascades;
+    BiquadLanes lanes;
+    std::vector<double> wa, wc;
+    std::vector<std::vector<double>> out{30};
 
-    Engine()
+    EnginePath()
+    {
+        initIIRWeightFilter(a, Rate, AWeighting);
+        initIIRWeightFilter(c, Rate, CWeighting);
+        for (auto &bank : banks) {
+            bank.init(Rate, 1, -5, 4);
+            cascades += bank.cascades();
+        }
+    }
+
+    void run(const QVector<double> &in)
+    {
+        const int n = in.size();
+        wa.resize(n);
+        wc.resize(n);
+        IIRFilter::processSignals(a, c, in.constData(), n, wa.data(), wc.data());
+        const double *inputs[30];
+        double *outputs[30];
+        const double *sources[3] = {in.constData(), wa.data(), wc.data()};
+        for (int i = 0; i < 30; ++i) {
+            out[i].resize(n);
+            inputs[i] = sources[i / 10];
+            outputs[i] = out[i].data();
+        }
+        lanes.run(cascades, inputs, n, outputs, nullptr);
+    }
+    const double *output(int i) const { return out[i].data(); }
+};
+
+// The banks one after the other through their own interface, which keeps every output.
+struct BankPath {
+    IIRFilter a, c;
+    octaveFilterBank banks[3];
+    QVector<QVector<double>> out[3];
+
+    BankPath()
     {
         initIIRWeightFilter(a, Rate, AWeighting);
         initIIRWeightFilter(c, Rate, CWeighting);
@@ -128,7 +87,7 @@ struct Engine {
             bank.init(Rate, 1, -5, 4);
     }
 
-    void run(const QVector<double> &in, QVector<QVector<double>> out[3])
+    void run(const QVector<double> &in)
     {
         const QVector<double> wa = a.processSignal(in);
         const QVector<double> wc = c.processSignal(in);
@@ -136,69 +95,70 @@ struct Engine {
         banks[1].processData(wa, out[1]);
         banks[2].processData(wc, out[2]);
     }
+    const double *output(int i) const { return out[i / 10][i % 10].constData(); }
 };
 
-// Both paths must give the same numbers; the comparison runs once before the timings.
-bool sameResults()
+// Every output of a path must be the reference's to the last bit; checked over two blocks (the
+// second starts from the state the first left) before the timings.
+template <typename Path> bool sameAsReference(const char *p_name)
 {
     const QVector<double> in = noise();
-    Reference ref;
-    Engine eng;
-    double worst = 0;
+    ReferencePath ref;
+    Path path;
+    long long differ = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<std::vector<double>> r;
-        QVector<QVector<double>> e[3];
-        ref.run(in, r);
-        eng.run(in, e);
-        for (int b = 0; b < 3; ++b)
-            for (int f = 0; f < 10; ++f)
-                for (int i = 0; i < in.size(); ++i) {
-                    const double x = r[b * 10 + f][i], y = e[b][f][i];
-                    const double rel =
-                        x == y ? 0.0 : std::abs(x - y) / std::max(std::abs(x), 1e-300);
-                    worst = std::max(worst, rel);
-                }
+        ref.run(in);
+        path.run(in);
+        for (int f = 0; f < 30; ++f)
+            for (int i = 0; i < in.size(); ++i)
+                differ += ref.output(f)[i] != path.output(f)[i];
     }
-    std::printf("largest relative difference engine/reference: %g\n", worst);
-    return worst <= 1e-12;
+    std::printf("%s: %lld of %d outputs differ from the reference\n", p_name, differ,
+                2 * 30 * in.size());
+    return differ == 0;
+}
+
+template <typename Path> void timePath(benchmark::State &state)
+{
+    const QVector<double> in = noise();
+    Path path;
+    for (auto _ : state) {
+        path.run(in);
+        benchmark::DoNotOptimize(path.output(0));
+    }
+    state.SetLabel("1 s of 48 kHz audio");
 }
 
 void BM_Reference(benchmark::State &state)
 {
-    const QVector<double> in = noise();
-    Reference ref;
-    std::vector<std::vector<double>> out;
-    for (auto _ : state) {
-        ref.run(in, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetLabel("1 s of 48 kHz audio");
+    timePath<ReferencePath>(state);
 }
 BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond);
 
 void BM_Engine(benchmark::State &state)
 {
-    const QVector<double> in = noise();
-    Engine eng;
-    QVector<QVector<double>> out[3];
-    for (auto _ : state) {
-        eng.run(in, out);
-        benchmark::DoNotOptimize(out[0].data());
-    }
-    state.SetLabel("1 s of 48 kHz audio");
+    timePath<EnginePath>(state);
 }
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond);
+
+void BM_EngineBankByBank(benchmark::State &state)
+{
+    timePath<BankPath>(state);
+}
+BENCHMARK(BM_EngineBankByBank)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!sameResults()) {
+    if (!sameAsReference<EnginePath>("engine") || !sameAsReference<BankPath>("bank by bank")) {
         std::fprintf(stderr, "engine and reference differ\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Reference::RatioReporter reporter(
+        {{"BM_Engine", "BM_Reference"}, {"BM_EngineBankByBank", "BM_Reference"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -334,6 +334,72 @@ template <typename V> constexpr int passLanesOf()
     return 4 * lanesOf<V>() < W ? 4 * lanesOf<V>() : W;
 }
 
+// Masks of the butterfly stages of a transposition of L x L values.
+template <typename I> struct TransposeMasks;
+
+template <> struct TransposeMasks<I4> {
+    static constexpr int Stages = 2;
+    static I4 low(int p_stage) { return p_stage == 0 ? I4{0, 4, 2, 6} : I4{0, 1, 4, 5}; }
+    static I4 high(int p_stage) { return p_stage == 0 ? I4{1, 5, 3, 7} : I4{2, 3, 6, 7}; }
+};
+
+template <> struct TransposeMasks<I8> {
+    static constexpr int Stages = 3;
+    static I8 low(int p_stage)
+    {
+        return p_stage == 0   ? I8{0, 8, 2, 10, 4, 12, 6, 14}
+               : p_stage == 1 ? I8{0, 1, 8, 9, 4, 5, 12, 13}
+                              : I8{0, 1, 2, 3, 8, 9, 10, 11};
+    }
+    static I8 high(int p_stage)
+    {
+        return p_stage == 0   ? I8{1, 9, 3, 11, 5, 13, 7, 15}
+               : p_stage == 1 ? I8{2, 3, 10, 11, 6, 7, 14, 15}
+                              : I8{4, 5, 6, 7, 12, 13, 14, 15};
+    }
+};
+
+// The chunk's outputs from the work buffer ([sample][lane]) to each lane's output: blocks of L
+// samples by L lanes are transposed in registers, the rest is copied value by value.
+template <typename V, typename I> KST_INLINE void writeOutputs(const Batch &b, int c0, int m)
+{
+    constexpr int L = lanesOf<V>();
+    int i = 0;
+    for (; i + L <= m; i += L) {
+        for (int lane0 = 0; lane0 < b.lanes; lane0 += L) {
+            V r[L];
+#pragma GCC unroll 8
+            for (int k = 0; k < L; ++k)
+                r[k] = load<V>(b.buffer + (i + k) * W + lane0);
+#pragma GCC unroll 3
+            for (int stage = 0; stage < TransposeMasks<I>::Stages; ++stage) {
+                const int step = 1 << stage;
+#pragma GCC unroll 8
+                for (int k = 0; k < L; ++k) {
+                    if (k & step)
+                        continue;
+                    const V lo =
+                        __builtin_shuffle(r[k], r[k + step], TransposeMasks<I>::low(stage));
+                    const V hi =
+                        __builtin_shuffle(r[k], r[k + step], TransposeMasks<I>::high(stage));
+                    r[k] = lo;
+                    r[k + step] = hi;
+                }
+            }
+#pragma GCC unroll 8
+            for (int k = 0; k < L; ++k) {
+                const int l = lane0 + k;
+                if (l < b.lanes && b.outputs[l])
+                    store(b.outputs[l] + c0 + i, r[k]);
+            }
+        }
+    }
+    for (; i < m; ++i)
+        for (int l = 0; l < b.lanes; ++l)
+            if (b.outputs[l])
+                b.outputs[l][c0 + i] = b.buffer[i * W + l];
+}
+
 template <typename V, typename I> KST_INLINE void runBatch(const Batch &b)
 {
     constexpr int L = lanesOf<V>();
@@ -359,15 +425,8 @@ template <typename V, typename I> KST_INLINE void runBatch(const Batch &b)
                 break;
             }
         }
-        if (b.outputs) {
-            for (int l = 0; l < b.lanes; ++l) {
-                double *out = b.outputs[l];
-                if (!out)
-                    continue;
-                for (int i = 0; i < m; ++i)
-                    out[c0 + i] = b.buffer[i * W + l];
-            }
-        }
+        if (b.outputs)
+            writeOutputs<V, I>(b, c0, m);
     }
 }
 
