@@ -313,18 +313,15 @@ KST_INLINE void filterPass(const Batch &b, int c0, int m, int pass, int passes, 
     }
 }
 
+// One pass's share of a chunk: its filtering, or the sums of its squares.
 template <typename V, typename I, int G>
-KST_INLINE void runPass(const Batch &b, int c0, int m, int pass, int passes, int offset)
+KST_INLINE void runPass(const Batch &b, int c0, int m, int pass, int passes, int offset,
+                        bool p_squares)
 {
-    {
-        // Filters fed with silence decay into denormals; they are flushed to zero here as in
-        // every filter of the engine.
-        FlushDenormalsGuard flush;
-        filterPass<V, I, G>(b, c0, m, pass, passes, offset);
-    }
-    // The squares are summed in the caller's arithmetic, as a sum over a stored output would be.
-    if (b.partials)
+    if (p_squares)
         addSquares<V, G>(b.buffer + offset, m, b.partials + offset);
+    else
+        filterPass<V, I, G>(b, c0, m, pass, passes, offset);
 }
 
 // Lanes of one pass: as many vectors as keep the multipliers busy without running out of
@@ -400,31 +397,54 @@ template <typename V, typename I> KST_INLINE void writeOutputs(const Batch &b, i
                 b.outputs[l][c0 + i] = b.buffer[i * W + l];
 }
 
-template <typename V, typename I> KST_INLINE void runBatch(const Batch &b)
+template <typename V, typename I>
+KST_INLINE void runPasses(const Batch &b, int c0, int m, bool p_squares)
 {
     constexpr int L = lanesOf<V>();
     constexpr int P = passLanesOf<V>();
     const int passes = (b.lanes + P - 1) / P;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int offset = pass * P;
+        switch ((std::min(P, b.lanes - offset) + L - 1) / L) {
+        case 1:
+            runPass<V, I, 1>(b, c0, m, pass, passes, offset, p_squares);
+            break;
+        case 2:
+            runPass<V, I, 2>(b, c0, m, pass, passes, offset, p_squares);
+            break;
+        case 3:
+            runPass<V, I, 3>(b, c0, m, pass, passes, offset, p_squares);
+            break;
+        default:
+            runPass<V, I, 4>(b, c0, m, pass, passes, offset, p_squares);
+            break;
+        }
+    }
+}
+
+// Filters fed with silence decay into denormals; they are flushed to zero while the lanes
+// filter, as in every filter of the engine. The squares are summed in the caller's arithmetic,
+// as a sum over a stored output would be. Switching costs time, so it happens twice per chunk
+// only when squares are summed.
+template <typename V, typename I> KST_INLINE void runBatch(const Batch &b)
+{
+    if (!b.partials) {
+        FlushDenormalsGuard flush;
+        for (int c0 = 0; c0 < b.count; c0 += Chunk) {
+            const int m = std::min(Chunk, b.count - c0);
+            runPasses<V, I>(b, c0, m, false);
+            if (b.outputs)
+                writeOutputs<V, I>(b, c0, m);
+        }
+        return;
+    }
     for (int c0 = 0; c0 < b.count; c0 += Chunk) {
         const int m = std::min(Chunk, b.count - c0);
-        for (int pass = 0; pass < passes; ++pass) {
-            const int offset = pass * P;
-            const int groups = (std::min(P, b.lanes - offset) + L - 1) / L;
-            switch (groups) {
-            case 1:
-                runPass<V, I, 1>(b, c0, m, pass, passes, offset);
-                break;
-            case 2:
-                runPass<V, I, 2>(b, c0, m, pass, passes, offset);
-                break;
-            case 3:
-                runPass<V, I, 3>(b, c0, m, pass, passes, offset);
-                break;
-            default:
-                runPass<V, I, 4>(b, c0, m, pass, passes, offset);
-                break;
-            }
+        {
+            FlushDenormalsGuard flush;
+            runPasses<V, I>(b, c0, m, false);
         }
+        runPasses<V, I>(b, c0, m, true);
         if (b.outputs)
             writeOutputs<V, I>(b, c0, m);
     }
