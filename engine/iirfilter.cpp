@@ -36,72 +36,139 @@ inline __attribute__((always_inline)) double step(IIRFilter::BiQuad &p_b, double
     return y;
 }
 
-// Two cascades of known length over the same input in one loop: the two recursions run
-// interleaved, each hiding the other's latency. Within a cascade a section's previous inputs are
-// the previous section's previous outputs, so one history per signal between the sections is
-// kept, in local variables (and so in registers) for the whole block; the values are those the
-// sections' own x1, x2, y1 and y2 would hold.
+// A cascade of known length run with its sections staggered: in round t section k works on
+// sample t - k, so that every section of a round takes its input from the round before and the
+// sections' recursions run side by side instead of waiting for one another. The values are
+// exactly those of the sections run one after the other. A section's previous inputs are the
+// previous section's previous outputs, so one history per signal between the sections is kept.
+template <int N> struct StaggeredCascade {
+    Coefficients c[N];
+    double in1, in2;            // the input's last two samples
+    double h0[N], h1[N], h2[N]; // section k's last output, the one before and the one before that
+
+    void load(const QList<IIRFilter::BiQuad> &p_sections)
+    {
+        for (int k = 0; k < N; ++k) {
+            const IIRFilter::BiQuad &q = p_sections[k];
+            c[k] = {q.gain, q.a1, q.a2, q.b0, q.b1, q.b2};
+            h0[k] = q.y1;
+            h1[k] = q.y2;
+            h2[k] = 0.0; // shifted out before it is read
+        }
+        in1 = p_sections[0].x1;
+        in2 = p_sections[0].x2;
+    }
+
+    void save(QList<IIRFilter::BiQuad> &p_sections) const
+    {
+        for (int k = 0; k < N; ++k) {
+            IIRFilter::BiQuad &q = p_sections[k];
+            q.x1 = k == 0 ? in1 : h0[k - 1];
+            q.x2 = k == 0 ? in2 : h1[k - 1];
+            q.y1 = h0[k];
+            q.y2 = h1[k];
+        }
+    }
+
+    // One round; with Check, only the sections whose sample lies in [0, n) work.
+    template <bool Check>
+    inline __attribute__((always_inline)) void round(const double *p_in, int p_t, int p_n,
+                                                     double *p_out)
+    {
+        double y[N];
+        bool active[N];
+#pragma GCC unroll 4
+        for (int k = 0; k < N; ++k) {
+            active[k] = !Check || (p_t - k >= 0 && p_t - k < p_n);
+            if (!active[k])
+                continue;
+            if (k == 0)
+                y[0] = directFormIOutput(c[0], p_in[p_t], in1, in2, h0[0], h1[0]);
+            else
+                y[k] = directFormIOutput(c[k], h0[k - 1], h1[k - 1], h2[k - 1], h0[k], h1[k]);
+        }
+#pragma GCC unroll 4
+        for (int k = 0; k < N; ++k) {
+            if (!active[k])
+                continue;
+            h2[k] = h1[k];
+            h1[k] = h0[k];
+            h0[k] = y[k];
+        }
+        if (active[0]) {
+            in2 = in1;
+            in1 = p_in[p_t];
+        }
+        if (active[N - 1])
+            p_out[p_t - (N - 1)] = y[N - 1];
+    }
+};
+
+// Two cascades over the same input in one loop (NA >= NB), each staggered: the two run side by
+// side, each hiding the other's latency.
 template <int NA, int NB>
-void runPair(QList<IIRFilter::BiQuad> &p_a, QList<IIRFilter::BiQuad> &p_b, const double *p_in,
-             int p_n, double *p_outA, double *p_outB)
+inline __attribute__((always_inline)) void
+runStaggered(StaggeredCascade<NA> &p_a, StaggeredCascade<NB> &p_b, const double *p_in, int p_n,
+             double *p_outA, double *p_outB)
 {
-    Coefficients ca[NA], cb[NB];
-    // h1[k], h2[k]: the last two values of the signal entering section k (k = N: the output).
-    double ha1[NA + 1], ha2[NA + 1], hb1[NB + 1], hb2[NB + 1];
-    for (int s = 0; s < NA; ++s) {
-        const IIRFilter::BiQuad &q = p_a[s];
-        ca[s] = {q.gain, q.a1, q.a2, q.b0, q.b1, q.b2};
-        ha1[s] = q.x1;
-        ha2[s] = q.x2;
-        ha1[s + 1] = q.y1;
-        ha2[s + 1] = q.y2;
+    // Local copies: the outputs cannot alias them, so their values stay in registers.
+    StaggeredCascade<NA> a = p_a;
+    StaggeredCascade<NB> b = p_b;
+    static_assert(NA >= NB, "the longer cascade first");
+    const int rounds = p_n > 0 ? p_n + NA - 1 : 0;
+    int t = 0;
+    for (; t < std::min(NA - 1, rounds); ++t) {
+        a.template round<true>(p_in, t, p_n, p_outA);
+        b.template round<true>(p_in, t, p_n, p_outB);
     }
-    for (int s = 0; s < NB; ++s) {
-        const IIRFilter::BiQuad &q = p_b[s];
-        cb[s] = {q.gain, q.a1, q.a2, q.b0, q.b1, q.b2};
-        hb1[s] = q.x1;
-        hb2[s] = q.x2;
-        hb1[s + 1] = q.y1;
-        hb2[s + 1] = q.y2;
+    // Every section of both cascades works in these rounds.
+    for (; t < p_n; ++t) {
+        a.template round<false>(p_in, t, p_n, p_outA);
+        b.template round<false>(p_in, t, p_n, p_outB);
     }
-    for (int i = 0; i < p_n; ++i) {
-        double ya = p_in[i];
-        double yb = p_in[i];
-#pragma GCC unroll 4
-        for (int s = 0; s < NA; ++s) {
-            const double y = directFormIOutput(ca[s], ya, ha1[s], ha2[s], ha1[s + 1], ha2[s + 1]);
-            ha2[s] = ha1[s];
-            ha1[s] = ya;
-            ya = y;
-        }
-        ha2[NA] = ha1[NA];
-        ha1[NA] = ya;
-#pragma GCC unroll 4
-        for (int s = 0; s < NB; ++s) {
-            const double y = directFormIOutput(cb[s], yb, hb1[s], hb2[s], hb1[s + 1], hb2[s + 1]);
-            hb2[s] = hb1[s];
-            hb1[s] = yb;
-            yb = y;
-        }
-        hb2[NB] = hb1[NB];
-        hb1[NB] = yb;
-        p_outA[i] = ya;
-        p_outB[i] = yb;
+    for (; t < rounds; ++t) {
+        a.template round<true>(p_in, t, p_n, p_outA);
+        b.template round<true>(p_in, t, p_n, p_outB);
     }
-    for (int s = 0; s < NA; ++s) {
-        IIRFilter::BiQuad &q = p_a[s];
-        q.x1 = ha1[s];
-        q.x2 = ha2[s];
-        q.y1 = ha1[s + 1];
-        q.y2 = ha2[s + 1];
-    }
-    for (int s = 0; s < NB; ++s) {
-        IIRFilter::BiQuad &q = p_b[s];
-        q.x1 = hb1[s];
-        q.x2 = hb2[s];
-        q.y1 = hb1[s + 1];
-        q.y2 = hb2[s + 1];
-    }
+    p_a = a;
+    p_b = b;
+}
+
+// The A (three sections) and C (two sections) weighting cascades. The state of both takes more
+// registers than the portable instruction set has; with AVX-512 it stays in registers. The
+// variant is chosen by an explicit test of the processor, not by the loader's multi-versioning.
+void runWeightingsPortable(StaggeredCascade<3> &a, StaggeredCascade<2> &b, const double *p_in,
+                           int p_n, double *p_outA, double *p_outB)
+{
+    runStaggered(a, b, p_in, p_n, p_outA, p_outB);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define KST_X86_WEIGHTING 1
+__attribute__((target("avx512f"))) void runWeightingsAvx512(StaggeredCascade<3> &a,
+                                                            StaggeredCascade<2> &b,
+                                                            const double *p_in, int p_n,
+                                                            double *p_outA, double *p_outB)
+{
+    runStaggered(a, b, p_in, p_n, p_outA, p_outB);
+}
+#endif
+
+void runWeightings(QList<IIRFilter::BiQuad> &p_a, QList<IIRFilter::BiQuad> &p_b, const double *p_in,
+                   int p_n, double *p_outA, double *p_outB)
+{
+    StaggeredCascade<3> a;
+    StaggeredCascade<2> b;
+    a.load(p_a);
+    b.load(p_b);
+#ifdef KST_X86_WEIGHTING
+    if (__builtin_cpu_supports("avx512f"))
+        runWeightingsAvx512(a, b, p_in, p_n, p_outA, p_outB);
+    else
+#endif
+        runWeightingsPortable(a, b, p_in, p_n, p_outA, p_outB);
+    a.save(p_a);
+    b.save(p_b);
 }
 
 } // namespace
@@ -151,7 +218,7 @@ void IIRFilter::processSignals(IIRFilter &p_first, IIRFilter &p_second, const do
 {
     FlushDenormalsGuard guard;
     if (p_first.m_biquads.size() == 3 && p_second.m_biquads.size() == 2) {
-        runPair<3, 2>(p_first.m_biquads, p_second.m_biquads, p_in, p_n, p_outFirst, p_outSecond);
+        runWeightings(p_first.m_biquads, p_second.m_biquads, p_in, p_n, p_outFirst, p_outSecond);
         return;
     }
     for (int i = 0; i < p_n; ++i) {

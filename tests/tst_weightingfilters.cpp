@@ -21,6 +21,8 @@ private slots:
     void vectorLength();
     void splitCallsAreBitIdentical_data();
     void splitCallsAreBitIdentical();
+    void pairMatchesEachFilterAlone_data();
+    void pairMatchesEachFilterAlone();
 };
 
 void TestWeightingFilters::emptyFilterPassesThrough()
@@ -171,6 +173,49 @@ void TestWeightingFilters::splitCallsAreBitIdentical()
     QVector<double> two = split.processSignal(in.mid(0, 1000));
     two += split.processSignal(in.mid(1000));
     QCOMPARE(two, one);
+}
+
+void TestWeightingFilters::pairMatchesEachFilterAlone_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("scale");
+    for (int rate : {44100, 48000, 96000}) {
+        QTest::addRow("%d Hz", rate) << rate << 0.5;
+        QTest::addRow("%d Hz, near underflow", rate) << rate << 1e-306;
+    }
+    QTest::addRow("unsupported rate (flat)") << 22050 << 0.5;
+}
+
+void TestWeightingFilters::pairMatchesEachFilterAlone()
+{
+    // The A and C cascades run together, their sections staggered, in calls of every length from
+    // one sample up: every output and the state left behind are those of each filter alone.
+    QFETCH(int, rate);
+    QFETCH(double, scale);
+    QVector<double> in = SignalGen::whiteNoise(rate / 2, 5);
+    for (double &v : in)
+        v *= scale;
+    in += QVector<double>(rate / 2, 0.0);
+    IIRFilter a, c, aAlone, cAlone;
+    initIIRWeightFilter(a, rate, AWeighting);
+    initIIRWeightFilter(c, rate, CWeighting);
+    initIIRWeightFilter(aAlone, rate, AWeighting);
+    initIIRWeightFilter(cAlone, rate, CWeighting);
+    const QVector<double> expectedA = aAlone.processSignal(in);
+    const QVector<double> expectedC = cAlone.processSignal(in);
+
+    QVector<double> outA(in.size()), outC(in.size());
+    const int sizes[] = {1, 2, 3, 7, 0, 4000};
+    for (int first = 0, call = 0; first < in.size(); ++call) {
+        const int n = std::min(sizes[call % 6], in.size() - first);
+        IIRFilter::processSignals(a, c, in.constData() + first, n, outA.data() + first,
+                                  outC.data() + first);
+        first += n;
+    }
+    QVERIFY(outA == expectedA);
+    QVERIFY(outC == expectedC);
+    QVERIFY(a.processSignal(0.25) == aAlone.processSignal(0.25));
+    QVERIFY(c.processSignal(-0.25) == cAlone.processSignal(-0.25));
 }
 
 QTEST_GUILESS_MAIN(TestWeightingFilters)
