@@ -207,10 +207,20 @@ KST_INLINE V step(V x, V b0, V b1, V b2, V a1, V a2, V w1, V w2, V p2, V &w, V &
     return b0 * w + b1 * w1 + b2 * w2;
 }
 
+// A section pass's input: what the section before wrote to the work buffer or, for the first
+// section of lanes that all filter one input, that input's sample in every lane (lanes without a
+// filter run all-zero sections, whatever their input).
+template <typename V, bool FromSource>
+KST_INLINE V input(const double *p_source, int p_i, const double *p_buffer)
+{
+    return FromSource ? broadcast<V>(p_source[p_i]) : load<V>(p_buffer);
+}
+
 // One section over m samples of the work buffer, in place, for the G vectors of one pass. The
 // expressions are those of directFormIIStep, lane-wise.
-template <typename V, int G, SectionMode M>
-KST_INLINE void sectionPass(double *buffer, int m, const double *c, double *state)
+template <typename V, int G, SectionMode M, bool FromSource>
+KST_INLINE void sectionPass(const double *source, double *buffer, int m, const double *c,
+                            double *state)
 {
     constexpr int L = lanesOf<V>();
     V b0[G], b1[G], b2[G], a1[G], a2[G], w1[G], w2[G], p1[G], p2[G];
@@ -236,12 +246,12 @@ KST_INLINE void sectionPass(double *buffer, int m, const double *c, double *stat
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g) {
             V wa, pa, wb, pb, wc, pc;
-            store(v0 + g * L, step<V, M>(load<V>(v0 + g * L), b0[g], b1[g], b2[g], a1[g], a2[g],
-                                         w1[g], w2[g], p2[g], wa, pa));
-            store(v1 + g * L, step<V, M>(load<V>(v1 + g * L), b0[g], b1[g], b2[g], a1[g], a2[g], wa,
-                                         w1[g], p1[g], wb, pb));
-            store(v2 + g * L, step<V, M>(load<V>(v2 + g * L), b0[g], b1[g], b2[g], a1[g], a2[g], wb,
-                                         wa, pa, wc, pc));
+            store(v0 + g * L, step<V, M>(input<V, FromSource>(source, i, v0 + g * L), b0[g], b1[g],
+                                         b2[g], a1[g], a2[g], w1[g], w2[g], p2[g], wa, pa));
+            store(v1 + g * L, step<V, M>(input<V, FromSource>(source, i + 1, v1 + g * L), b0[g],
+                                         b1[g], b2[g], a1[g], a2[g], wa, w1[g], p1[g], wb, pb));
+            store(v2 + g * L, step<V, M>(input<V, FromSource>(source, i + 2, v2 + g * L), b0[g],
+                                         b1[g], b2[g], a1[g], a2[g], wb, wa, pa, wc, pc));
             w2[g] = wb;
             w1[g] = wc;
             p2[g] = pb;
@@ -253,8 +263,8 @@ KST_INLINE void sectionPass(double *buffer, int m, const double *c, double *stat
 #pragma GCC unroll 8
         for (int g = 0; g < G; ++g) {
             V w, p;
-            store(v + g * L, step<V, M>(load<V>(v + g * L), b0[g], b1[g], b2[g], a1[g], a2[g],
-                                        w1[g], w2[g], p2[g], w, p));
+            store(v + g * L, step<V, M>(input<V, FromSource>(source, i, v + g * L), b0[g], b1[g],
+                                        b2[g], a1[g], a2[g], w1[g], w2[g], p2[g], w, p));
             w2[g] = w1[g];
             w1[g] = w;
             p2[g] = p1[g];
@@ -292,25 +302,40 @@ KST_INLINE void addSquares(const double *buffer, int m, double *partials)
     }
 }
 
+template <typename V, int G, bool FromSource>
+KST_INLINE void runSection(const Batch &b, const double *source, int m, int s, int pass, int passes,
+                           int offset)
+{
+    const double *c = b.coefficients + s * 5 * W + offset;
+    double *st = b.state + s * 2 * W + offset;
+    double *buffer = b.buffer + offset;
+    switch (b.modes[s * passes + pass]) {
+    case Reuse:
+        sectionPass<V, G, Reuse, FromSource>(source, buffer, m, c, st);
+        break;
+    case NoB1:
+        sectionPass<V, G, NoB1, FromSource>(source, buffer, m, c, st);
+        break;
+    default:
+        sectionPass<V, G, WithB1, FromSource>(source, buffer, m, c, st);
+        break;
+    }
+}
+
 template <typename V, typename I, int G>
 KST_INLINE void filterPass(const Batch &b, int c0, int m, int pass, int passes, int offset)
 {
-    fill<V, I, G>(b, c0, m, offset);
-    for (int s = 0; s < b.sections; ++s) {
-        const double *c = b.coefficients + s * 5 * W + offset;
-        double *st = b.state + s * 2 * W + offset;
-        switch (b.modes[s * passes + pass]) {
-        case Reuse:
-            sectionPass<V, G, Reuse>(b.buffer + offset, m, c, st);
-            break;
-        case NoB1:
-            sectionPass<V, G, NoB1>(b.buffer + offset, m, c, st);
-            break;
-        default:
-            sectionPass<V, G, WithB1>(b.buffer + offset, m, c, st);
-            break;
-        }
+    // Lanes that all filter one input (a bank of its own) read it directly with four-lane
+    // vectors; otherwise the inputs are gathered in the work buffer first (with eight-lane vectors
+    // that measured faster even for one input).
+    if (lanesOf<V>() == 4 && b.sourceCount == 1) {
+        runSection<V, G, true>(b, b.sources[0] + c0, m, 0, pass, passes, offset);
+    } else {
+        fill<V, I, G>(b, c0, m, offset);
+        runSection<V, G, false>(b, nullptr, m, 0, pass, passes, offset);
     }
+    for (int s = 1; s < b.sections; ++s)
+        runSection<V, G, false>(b, nullptr, m, s, pass, passes, offset);
 }
 
 // One pass's share of a chunk: its filtering, or the sums of its squares.
