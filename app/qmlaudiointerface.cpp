@@ -715,6 +715,7 @@ void QMLAudioInterface::startBackup()
     if (!isMountPoint(mount)) {
         qCWarning(MainAppLogger).noquote()
             << "Backup to the USB stick skipped:" << mount << "is not a mount point";
+        emit backupFinished(tr("No USB stick found: nothing was copied."));
         return;
     }
     // The data folder, then the settings folder.
@@ -723,5 +724,16 @@ void QMLAudioInterface::startBackup()
     const QStringList arguments{QStringLiteral("-az"), applicationDataPath(), settingsFolder,
                                 mount};
     // The copy may take long: it runs beside the GUI thread, which goes on capturing.
-    UsbBackup::instance()->start(arguments);
+    UsbBackup *backup = UsbBackup::instance();
+    if (!backup->start(arguments))
+        return;
+    // Only this copy's end is announced here.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(backup, &UsbBackup::finished, this, [this, connection](bool p_succeeded) {
+        disconnect(*connection);
+        emit backupRunningChanged();
+        emit backupFinished(p_succeeded ? tr("Copy to the USB stick done.")
+                                        : tr("Copy to the USB stick failed."));
+    });
+    emit backupRunningChanged();
 }

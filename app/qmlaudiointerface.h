@@ -62,6 +62,7 @@ class QMLAudioInterface : public QObject
         QQmlListProperty<CorrectionResult> corrections READ corrections NOTIFY correctionsChanged)
     Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
     Q_PROPERTY(QString calDir READ calDir CONSTANT)
+    Q_PROPERTY(bool backupRunning READ backupRunning NOTIFY backupRunningChanged)
 
 public:
     enum RecordMode { Undefined = -1, Concert = 0, Rehearsals = 1, Automatic = 2 };
@@ -93,8 +94,9 @@ public:
     QString screenshotDir() const;
     QString calDir() const;
 
-    // Copies the data folder to the USB stick in the background; nothing is reported to the
-    // pages. A copy that is still running makes this call do nothing.
+    // Copies the data folder to the USB stick in the background; backupFinished() tells how it
+    // ended (also when no stick is there). A copy that is still running makes this call do
+    // nothing.
     Q_INVOKABLE void startBackup();
     // True while a copy to the USB stick runs.
     bool backupRunning() const;
@@ -151,6 +153,9 @@ signals:
     void screenshotDone(bool recursive);
     void recordModeChanged();
     void recordStateChanged();
+    void backupRunningChanged();
+    // A copy to the USB stick has ended, or could not start: the translated outcome for the user.
+    void backupFinished(QString p_message);
 
 private:
     void onRoomChanged();

@@ -34,9 +34,12 @@ bool UsbBackup::start(const QStringList &p_arguments)
     if (isRunning())
         return false;
     const int timeLimitMs = m_timeLimitMs;
-    QThread *thread = QThread::create(
-        [p_arguments, timeLimitMs]() { SystemCommand::rsync().run(p_arguments, timeLimitMs); });
-    connect(thread, &QThread::finished, this, &UsbBackup::onThreadFinished);
+    auto succeeded = std::make_shared<bool>(false);
+    QThread *thread = QThread::create([p_arguments, timeLimitMs, succeeded]() {
+        *succeeded = SystemCommand::rsync().run(p_arguments, timeLimitMs).succeeded();
+    });
+    connect(thread, &QThread::finished, this,
+            [this, thread, succeeded]() { onThreadFinished(thread, *succeeded); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_thread = thread;
     m_deadline = QDeadlineTimer(qint64(timeLimitMs) + endGraceMs);
@@ -44,12 +47,12 @@ bool UsbBackup::start(const QStringList &p_arguments)
     return true;
 }
 
-void UsbBackup::onThreadFinished()
+void UsbBackup::onThreadFinished(QThread *p_thread, bool p_succeeded)
 {
-    if (sender() != m_thread)
+    if (p_thread != m_thread)
         return;
     m_thread.clear();
-    emit finished();
+    emit finished(p_succeeded);
 }
 
 void UsbBackup::whenIdle(QObject *p_context, std::function<void()> p_action)

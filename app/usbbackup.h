@@ -42,11 +42,11 @@ public:
     void whenIdle(QObject *p_context, std::function<void()> p_action);
 
 signals:
-    // A copy ended (finished, failed or stopped at its time limit).
-    void finished();
+    // A copy ended: succeeded, or failed or stopped at its time limit.
+    void finished(bool p_succeeded);
 
 private:
-    void onThreadFinished();
+    void onThreadFinished(QThread *p_thread, bool p_succeeded);
 
     QPointer<QThread> m_thread;
     QDeadlineTimer m_deadline;

@@ -1159,7 +1159,7 @@ private slots:
     }
 
     // The copy to the USB stick runs in the background with the documented arguments, one at a
-    // time, and only onto a mounted stick.
+    // time, and only onto a mounted stick; its end is announced with its outcome.
     void backup()
     {
         const QString log = QDir::home().absoluteFilePath("rsync-calls.txt");
@@ -1171,12 +1171,18 @@ private slots:
         qputenv("KESTRALUM_RSYNC", QFile::encodeName(fake));
 
         QMLAudioInterface audio;
-        // A folder that is not a mount point: skipped.
+        QSignalSpy finished(&audio, &QMLAudioInterface::backupFinished);
+        QSignalSpy running(&audio, &QMLAudioInterface::backupRunningChanged);
+        // A folder that is not a mount point: skipped, and said so.
         const QString notMounted = QDir::home().absoluteFilePath("usb");
         QDir().mkpath(notMounted);
         qputenv("KESTRALUM_USB_MOUNT", QFile::encodeName(notMounted));
         audio.startBackup();
         QVERIFY(!audio.backupRunning());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.takeFirst().first().toString(),
+                 QStringLiteral("No USB stick found: nothing was copied."));
+        QCOMPARE(running.count(), 0);
 
         // A real mount point (the fake copies nothing).
         const QString mount = QStorageInfo(QDir::homePath()).rootPath();
@@ -1192,13 +1198,26 @@ private slots:
         qputenv("HOME", QFile::encodeName(home));
         QVERIFY(audio.backupRunning());
         QVERIFY(!QFile::exists(log)); // returned while the copy runs
-        audio.startBackup();          // ignored: one at a time
+        QCOMPARE(running.count(), 1);
+        audio.startBackup(); // ignored: one at a time
         QTRY_VERIFY_WITH_TIMEOUT(!audio.backupRunning(), 10000);
+        QCOMPARE(running.count(), 2);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.takeFirst().first().toString(),
+                 QStringLiteral("Copy to the USB stick done."));
         const QList<QByteArray> calls = readFile(log).split('\n');
         QCOMPARE(calls.size(), 2); // one call and the final line break
         QCOMPARE(QString::fromLocal8Bit(calls.first()),
                  "-az|" + dataHome + "/KESTRALUM|" + home + "/KESTRALUM|" + mount + "|");
         QCOMPARE(errors.count(), 0);
+
+        // A copy that fails is not reported as done.
+        QVERIFY(writeExecutable(fake, "#!/bin/sh\nexit 23\n"));
+        audio.startBackup();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QVERIFY(!audio.backupRunning());
+        QCOMPARE(finished.takeFirst().first().toString(),
+                 QStringLiteral("Copy to the USB stick failed."));
         qunsetenv("KESTRALUM_RSYNC");
         qunsetenv("KESTRALUM_USB_MOUNT");
     }
