@@ -173,6 +173,8 @@ private:
         env.insert(QStringLiteral("TMPDIR"), m_home->filePath(QStringLiteral("tmp")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KESTRALUM_SYSTEMCTL"), fakePath());
+        // The root window puts the clock on network time: never the machine's own clock.
+        env.insert(QStringLiteral("KESTRALUM_TIMEDATECTL"), QStringLiteral("/bin/true"));
         env.remove(QStringLiteral("QT_QUICK_CONTROLS_CONF"));
 
         auto *process = new QProcess;

@@ -30,7 +30,50 @@
     <name>HeaderToolBar</name>
     <message>
         <source>Rehearsals</source>
-        <translation type="vanished">Répétition</translation>
+        <translation>Répétition</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Concert</source>
+        <translation>Concert</translation>
+    </message>
+    <message>
+        <source>Please enter event name</source>
+        <translation>Veuillez saisir le nom de l&apos;événement</translation>
+    </message>
+    <message>
+        <source>Event name : </source>
+        <translation>Nom de l&apos;événement : </translation>
+    </message>
+    <message>
+        <source>Stop measuring</source>
+        <translation>Arrêter la mesure</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to stop measuring ?</source>
+        <translation>Êtes-vous sûr de vouloir arrêter la mesure ?</translation>
+    </message>
+</context>
+<context>
+    <name>LateralToolBar</name>
+    <message>
+        <source>Exit Fullscreen</source>
+        <translation>Quitter le plein écran</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>Take Screenshot</source>
+        <translation>Capture d&apos;écran</translation>
     </message>
 </context>
 <context>
@@ -49,6 +92,13 @@
     <message>
         <source>Original</source>
         <translation type="vanished">Non corrigée</translation>
+    </message>
+</context>
+<context>
+    <name>MenuPanel</name>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>
@@ -75,6 +125,18 @@
     <message>
         <source>Wrong device : Ensure that the calibrated device is the same as the current one.</source>
         <translation>Mauvais périphérique : Vérifiez que le micro calibré est celui que vous utilisez ici.</translation>
+    </message>
+    <message>
+        <source>No USB stick found: nothing was copied.</source>
+        <translation>Aucune clé USB trouvée : rien n&apos;a été copié.</translation>
+    </message>
+    <message>
+        <source>Copy to the USB stick done.</source>
+        <translation>Copie sur la clé USB terminée.</translation>
+    </message>
+    <message>
+        <source>Copy to the USB stick failed.</source>
+        <translation>La copie sur la clé USB a échoué.</translation>
     </message>
 </context>
 <context>
@@ -124,6 +186,30 @@
     <message>
         <source>&amp;About</source>
         <translation>&amp;À propos</translation>
+    </message>
+    <message>
+        <source>Screenshots done</source>
+        <translation>Captures d&apos;écran terminées</translation>
+    </message>
+    <message>
+        <source>Screenshots not saved</source>
+        <translation>Captures d&apos;écran non enregistrées</translation>
+    </message>
+    <message>
+        <source>Screenshot done in</source>
+        <translation>Capture d&apos;écran enregistrée dans</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Update ?</source>
+        <translation>Mise à jour ?</translation>
+    </message>
+    <message>
+        <source>Do not warn me again</source>
+        <translation>Ne plus me prévenir</translation>
     </message>
 </context>
 </TS>
