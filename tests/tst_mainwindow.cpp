@@ -418,6 +418,23 @@ private slots:
             QVERIFY2(run.first() != "set-timezone", qPrintable(run.join(' ')));
     }
 
+    // The window as it stands after start-up with a calibrated microphone; with
+    // KST_WINDOW_PICTURE set, the picture is also saved there (the README's picture).
+    void windowPicture()
+    {
+        QVERIFY(click(asItem(find("pageButton2"))));
+        QTRY_VERIFY(asItem(find("concertButton"))->isEnabled());
+        QTest::qWait(500);
+        const QImage picture = m_window->grabWindow();
+        QCOMPARE(picture.size(), m_window->size() * m_window->devicePixelRatio());
+        // Something is drawn: the header differs from the page.
+        QVERIFY(picture.pixel(450, 5) != picture.pixel(450, 300) ||
+                picture.pixel(20, 20) != picture.pixel(450, 300));
+        const QString out = qEnvironmentVariable("KST_WINDOW_PICTURE");
+        if (!out.isEmpty())
+            QVERIFY(picture.save(out));
+    }
+
     // Off the device the window has a size of its own.
     void desktopWindowSize()
     {

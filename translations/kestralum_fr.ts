@@ -212,4 +212,110 @@
         <translation>Ne plus me prévenir</translation>
     </message>
 </context>
+<context>
+    <name>main_linux</name>
+    <message>
+        <source>Screenshots done</source>
+        <translation>Captures d&apos;écran terminées</translation>
+    </message>
+    <message>
+        <source>Screenshots not saved</source>
+        <translation>Captures d&apos;écran non enregistrées</translation>
+    </message>
+    <message>
+        <source>&amp;Profile</source>
+        <translation>&amp;Profil</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Réglages</translation>
+    </message>
+    <message>
+        <source>&amp;Correction</source>
+        <translation>&amp;Correction</translation>
+    </message>
+    <message>
+        <source>&amp;Measurement</source>
+        <translation>&amp;Mesure</translation>
+    </message>
+    <message>
+        <source>&amp;Real Time</source>
+        <translation>&amp;Temps réel</translation>
+    </message>
+    <message>
+        <source>&amp;Device Settings</source>
+        <translation>&amp;Paramètres</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;À propos</translation>
+    </message>
+    <message>
+        <source>Screenshot done in</source>
+        <translation>Capture d&apos;écran enregistrée dans</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Update ?</source>
+        <translation>Mise à jour ?</translation>
+    </message>
+    <message>
+        <source>Do not warn me again</source>
+        <translation>Ne plus me prévenir</translation>
+    </message>
+</context>
+<context>
+    <name>main_windows</name>
+    <message>
+        <source>Screenshots done</source>
+        <translation>Captures d&apos;écran terminées</translation>
+    </message>
+    <message>
+        <source>Screenshots not saved</source>
+        <translation>Captures d&apos;écran non enregistrées</translation>
+    </message>
+    <message>
+        <source>&amp;Profile</source>
+        <translation>&amp;Profil</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Réglages</translation>
+    </message>
+    <message>
+        <source>&amp;Correction</source>
+        <translation>&amp;Correction</translation>
+    </message>
+    <message>
+        <source>&amp;Measurement</source>
+        <translation>&amp;Mesure</translation>
+    </message>
+    <message>
+        <source>&amp;Real Time</source>
+        <translation>&amp;Temps réel</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;À propos</translation>
+    </message>
+    <message>
+        <source>Screenshot done in</source>
+        <translation>Capture d&apos;écran enregistrée dans</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Update ?</source>
+        <translation>Mise à jour ?</translation>
+    </message>
+    <message>
+        <source>Do not warn me again</source>
+        <translation>Ne plus me prévenir</translation>
+    </message>
+</context>
 </TS>
