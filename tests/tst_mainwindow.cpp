@@ -20,6 +20,7 @@
 #include "updatemgr.h"
 #include "virtualmic.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
@@ -29,6 +30,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QtQuickTest>
@@ -424,6 +426,7 @@ private slots:
     {
         QVERIFY(click(asItem(find("pageButton2"))));
         QTRY_VERIFY(asItem(find("concertButton"))->isEnabled());
+        QTest::mouseMove(m_window, QPoint(m_window->width() / 2, m_window->height() / 2));
         QTest::qWait(500);
         const QImage picture = m_window->grabWindow();
         QCOMPARE(picture.size(), m_window->size() * m_window->devicePixelRatio());
@@ -1034,6 +1037,30 @@ private slots:
         QVERIFY(acknowledgeInformation());
     }
 
+    // With a second screen the measurement widget fills it; with one screen there is none, and
+    // nothing warns about the missing screen.
+    void measurementWidgetPlacement()
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        // The run on a server with two screens says so.
+        if (qEnvironmentVariableIsSet("KST_EXPECT_SCREENS"))
+            QCOMPARE(screens.size(), qEnvironmentVariableIntValue("KST_EXPECT_SCREENS"));
+        QQuickWindow *widget = nullptr;
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (window->objectName() == QLatin1String("measurementWidget"))
+                widget = qobject_cast<QQuickWindow *>(window);
+        if (screens.size() < 2) {
+            QVERIFY(!widget);
+            QVERIFY(!asItem(find("measurementWidgetLoader"))->property("item").value<QObject *>());
+            return;
+        }
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        QCOMPARE(widget->screen(), screens.at(1));
+        QCOMPARE(widget->size(), screens.at(1)->size());
+        QCOMPARE(m_window->screen(), screens.at(0));
+    }
+
     // The Quit entry, off the device, quits through the engine; not while measuring.
     void quitEntry()
     {
@@ -1050,5 +1077,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMainWindow)
+// The functions to run may also come from KST_TEST_FUNCTIONS (blank-separated), for the runs that
+// only look at one behaviour under other conditions.
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    QStringList arguments = application.arguments();
+    arguments += qEnvironmentVariable("KST_TEST_FUNCTIONS").split(' ', Qt::SkipEmptyParts);
+    TstMainWindow test;
+    return QTest::qExec(&test, arguments);
+}
 #include "tst_mainwindow.moc"

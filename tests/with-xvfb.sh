@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Runs a program against a private X server (Xvfb, 1280x800, 24 bits) on a display number the
 # server chooses itself, with Qt's xcb platform; the server is stopped afterwards.
+# KST_XVFB_SCREENS (for instance "1280x800x24 800x480x24") gives the server several screens.
 set -u
 work="$(mktemp -d "${TMPDIR:-/tmp}/kst-xvfb.XXXXXX")"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+screens=()
+index=0
+for geometry in ${KST_XVFB_SCREENS:-1280x800x24}; do
+    screens+=(-screen "$index" "$geometry")
+    index=$((index + 1))
+done
+Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 cleanup() {
     kill "$server" 2>/dev/null
