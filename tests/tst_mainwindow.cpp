@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QJSValue>
 #include <QLibraryInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -261,15 +262,16 @@ class TstMainWindow : public QObject
         QTest::qWait(50);
     }
 
+    // Calls a function of a document with up to seven arguments.
     QVariant call(QObject *p_object, const char *p_function, const QVariantList &p_args)
     {
         QVariant result;
-        QGenericArgument args[4];
-        for (int i = 0; i < p_args.size(); ++i)
+        QGenericArgument args[7];
+        for (int i = 0; i < p_args.size() && i < 7; ++i)
             args[i] = Q_ARG(QVariant, p_args.at(i));
         const bool called =
             QMetaObject::invokeMethod(p_object, p_function, Q_RETURN_ARG(QVariant, result), args[0],
-                                      args[1], args[2], args[3]);
+                                      args[1], args[2], args[3], args[4], args[5], args[6]);
         if (!called)
             qWarning("could not call %s", p_function);
         return result;
@@ -438,12 +440,47 @@ private slots:
             QVERIFY(picture.save(out));
     }
 
-    // Off the device the window has a size of its own.
+    // Off the device the window has a size of its own, also after full screen.
     void desktopWindowSize()
     {
         QCOMPARE(m_window->width(), 900);
         QCOMPARE(m_window->height(), 550);
         QVERIFY(asItem(find("headerToolBar"))->height() > 50);
+        QQuickItem *fullScreen = asItem(find("fullScreenButton"));
+        QVERIFY(click(fullScreen));
+        QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+        QTRY_VERIFY(fullScreen->property("checked").toBool());
+        QVERIFY(click(fullScreen));
+        QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
+        QTRY_COMPARE(m_window->size(), QSize(900, 550));
+        QVERIFY(!fullScreen->property("checked").toBool());
+    }
+
+    // The concert button's accent: yellow while a timed concert waits, red otherwise.
+    void concertAccent_data()
+    {
+        QTest::addColumn<bool>("timer");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QString>("accent");
+        QTest::newRow("timer waiting") << true << false << "Yellow";
+        QTest::newRow("timer recording") << true << true << "Red";
+        QTest::newRow("no timer") << false << false << "Red";
+    }
+
+    void concertAccent()
+    {
+        QFETCH(bool, timer);
+        QFETCH(bool, recording);
+        QFETCH(QString, accent);
+        QObject *bar = header();
+        const QVariantMap buttons =
+            call(bar, "recordingButtons", {true, true, 7, -1, true, recording, timer})
+                .value<QJSValue>()
+                .toVariant()
+                .toMap();
+        QQmlExpression expected(qmlContext(bar), bar, "Material.color(Material." + accent + ")");
+        QCOMPARE(buttons["concert"].toMap()["accent"].value<QColor>(),
+                 expected.evaluate().value<QColor>());
     }
 
     // The first start, without any room, shows the Profile page; then the table of the rule,
@@ -946,6 +983,12 @@ private slots:
             stamps << QDateTime::fromString(match.captured(2), "yyyyMMddhhmmss");
             const QImage picture(folder + '/' + file);
             QCOMPARE(picture.size(), m_window->size() * m_window->devicePixelRatio());
+            // A drawn window, not an empty grab: header, side bar and page differ.
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); y += 7)
+                for (int x = 0; x < picture.width(); x += 7)
+                    colours.insert(picture.pixel(x, y));
+            QVERIFY2(colours.size() > 4, qPrintable(file));
         }
         // In the order of the menu: sort by stamp.
         QList<int> order{0, 1, 2, 3, 4, 5, 6};
