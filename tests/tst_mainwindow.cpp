@@ -111,7 +111,8 @@ bool isQmlWarning(QtMsgType p_type, const QString &p_message)
 {
     return p_type != QtDebugMsg && p_type != QtInfoMsg &&
            (p_message.contains(QLatin1String(".qml:")) || p_message.startsWith("qrc:") ||
-            p_message.contains(QLatin1String("QML ")));
+            p_message.contains(QLatin1String("QML ")) ||
+            p_message.contains(QLatin1String("Hunspell")));
 }
 
 QQuickItem *asItem(QObject *p_object)
@@ -282,7 +283,8 @@ class TstMainWindow : public QObject
         QStringList warnings;
         const QStringList lines = m_messages->lines();
         for (const QString &line : lines)
-            if (line.contains(QLatin1String(".qml")) || line.contains(QLatin1String("QML")))
+            if (line.contains(QLatin1String(".qml")) || line.contains(QLatin1String("QML")) ||
+                line.contains(QLatin1String("Hunspell")))
                 warnings << line;
         return warnings;
     }
