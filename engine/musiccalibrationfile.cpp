@@ -30,7 +30,7 @@ constexpr int BandCount = 10;
 // Number of lines of the information block after its title.
 constexpr int InformationLines = 5;
 
-const char *const ResultPrefixes[9] = {
+const char *const ResultPrefixes[MusicCalibrationFile::ResultLineCount] = {
     "dBMaxRoom:",     "dBAMaxRoom:",   "dBCMaxRoom:",    "dBMaxConsole:",  "dBAMaxConsole:",
     "dBCMaxConsole:", "dBCorrection:", "dBACorrection:", "dBCCorrection:",
 };
@@ -254,14 +254,18 @@ bool MusicCalibrationFile::writeCorrectionResults(
     const QVector<double> &p_consoleC, const QVector<double> &p_correctionZ,
     const QVector<double> &p_correctionA, const QVector<double> &p_correctionC)
 {
+    return writeCorrectionResults(ResultVectors{p_roomZ, p_roomA, p_roomC, p_consoleZ, p_consoleA,
+                                                p_consoleC, p_correctionZ, p_correctionA,
+                                                p_correctionC});
+}
+
+bool MusicCalibrationFile::writeCorrectionResults(const ResultVectors &p_vectors)
+{
     openWrite();
     const bool opened = isOpen() && isWritable();
-    const QVector<double> *lines[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
-                                       &p_consoleZ,    &p_consoleA,    &p_consoleC,
-                                       &p_correctionZ, &p_correctionA, &p_correctionC};
     QString text = QString::fromUtf8(ResultsTitle) + QLatin1String(LineEnd);
-    for (int i = 0; i < 9; ++i)
-        text += QLatin1String(ResultPrefixes[i]) + doubleToString(*lines[i], ',') +
+    for (int i = 0; i < ResultLineCount; ++i)
+        text += QLatin1String(ResultPrefixes[i]) + doubleToString(p_vectors[i], ',') +
                 QLatin1String(LineEnd);
     appendText(text);
     // The block makes the file a calibration that replaces the older ones of its room, which are
@@ -387,28 +391,39 @@ bool MusicCalibrationFile::readCorrectionResults(
     QVector<double> &p_consoleZ, QVector<double> &p_consoleA, QVector<double> &p_consoleC,
     QVector<double> &p_correctionZ, QVector<double> &p_correctionA, QVector<double> &p_correctionC)
 {
-    QVector<double> *vectors[9] = {&p_roomZ,       &p_roomA,       &p_roomC,
-                                   &p_consoleZ,    &p_consoleA,    &p_consoleC,
-                                   &p_correctionZ, &p_correctionA, &p_correctionC};
+    const std::array<QVector<double> *, ResultLineCount> targets = {
+        &p_roomZ,    &p_roomA,       &p_roomC,       &p_consoleZ,   &p_consoleA,
+        &p_consoleC, &p_correctionZ, &p_correctionA, &p_correctionC};
+    ResultVectors vectors;
+    for (int i = 0; i < ResultLineCount; ++i)
+        vectors[i] = *targets[i];
+    const bool complete = readCorrectionResults(vectors);
+    for (int i = 0; i < ResultLineCount; ++i)
+        *targets[i] = vectors[i];
+    return complete;
+}
+
+bool MusicCalibrationFile::readCorrectionResults(ResultVectors &p_vectors)
+{
     close();
     bool complete = false;
     if (open() && findSection(ResultsTitle)) {
         // Each of the nine lines must be read here, with ten finite numbers: a value that is not a
         // number, infinite or out of range would turn every corrected level into nonsense.
-        bool lineComplete[9] = {};
-        for (int line = 0; line < 9; ++line) {
+        std::array<bool, ResultLineCount> lineComplete = {};
+        for (int line = 0; line < ResultLineCount; ++line) {
             const QByteArray text = readLine().trimmed();
-            for (int i = 0; i < 9; ++i) {
+            for (int i = 0; i < ResultLineCount; ++i) {
                 const QByteArray prefix(ResultPrefixes[i]);
                 if (text.startsWith(prefix)) {
                     const QByteArray values = text.mid(prefix.size());
-                    *vectors[i] = stringToDouble(values, ',');
+                    p_vectors[i] = stringToDouble(values, ',');
                     lineComplete[i] = isCompleteResultsLine(values);
                     break;
                 }
             }
         }
-        complete = std::all_of(std::begin(lineComplete), std::end(lineComplete),
+        complete = std::all_of(lineComplete.cbegin(), lineComplete.cend(),
                                [](bool p_complete) { return p_complete; });
     }
     close();
@@ -417,8 +432,8 @@ bool MusicCalibrationFile::readCorrectionResults(
 
 bool MusicCalibrationFile::hasCompleteResults()
 {
-    QVector<double> v[9];
-    return readCorrectionResults(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    ResultVectors vectors;
+    return readCorrectionResults(vectors);
 }
 
 QDateTime MusicCalibrationFile::headerDate()

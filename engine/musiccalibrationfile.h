@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
+
 // The date-time moved to the nearest multiple of p_ms milliseconds since the epoch, halves upward.
 QDateTime qt_round_date_time_to(const QDateTime &p_dateTime, int p_ms);
 
@@ -22,6 +24,22 @@ QDateTime qt_round_date_time_to(const QDateTime &p_dateTime, int p_ms);
 class MusicCalibrationFile : public QFile
 {
 public:
+    // The lines of the results block, in the order they are written.
+    enum ResultLine {
+        RoomZ,
+        RoomA,
+        RoomC,
+        ConsoleZ,
+        ConsoleA,
+        ConsoleC,
+        CorrectionZ,
+        CorrectionA,
+        CorrectionC,
+        ResultLineCount
+    };
+    // The nine band vectors of a results block, indexed by ResultLine.
+    using ResultVectors = std::array<QVector<double>, ResultLineCount>;
+
     MusicCalibrationFile();
 
     using QFile::open;
@@ -52,6 +70,7 @@ public:
                                 const QVector<double> &p_correctionZ,
                                 const QVector<double> &p_correctionA,
                                 const QVector<double> &p_correctionC);
+    bool writeCorrectionResults(const ResultVectors &p_vectors);
 
     bool findSection(const QByteArray &p_title);
     bool goToRoomCalibration();
@@ -67,6 +86,8 @@ public:
                                QVector<double> &p_consoleA, QVector<double> &p_consoleC,
                                QVector<double> &p_correctionZ, QVector<double> &p_correctionA,
                                QVector<double> &p_correctionC);
+    // The same into the nine vectors; a line missing from the block leaves its vector as it was.
+    bool readCorrectionResults(ResultVectors &p_vectors);
 
     // Deletes older duplicates and older incomplete files, then selects the newest complete file of
     // the location. Files are ordered by their own creation time (the time stamp of their name,

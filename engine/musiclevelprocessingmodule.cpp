@@ -36,6 +36,15 @@ bool isCompleteBandVector(const QVector<double> &p_values)
                                                        [](double v) { return std::isfinite(v); });
 }
 
+// The nine band vectors of a correction result, in the order of the calibration file's results
+// block.
+MusicCalibrationFile::ResultVectors resultVectors(const MusicCorrectionResults &p_results)
+{
+    return {p_results.roomBandsZ,    p_results.roomBandsA,    p_results.roomBandsC,
+            p_results.consoleBandsZ, p_results.consoleBandsA, p_results.consoleBandsC,
+            p_results.correctionZ,   p_results.correctionA,   p_results.correctionC};
+}
+
 // The keep highest values of a section, ascending, each with the band vector of its row.
 class LoudestSelection
 {
@@ -368,14 +377,29 @@ bool MusicLevelProcessingModule::loadCalibration(QString p_location, const QStri
     if (m_calibrationFile.readCorrectionMeasures(dBAs, dBCs))
         emit correctionMeasureAdded(dBAs, dBCs);
 
-    MusicCorrectionResults c;
-    if (!m_calibrationFile.readCorrectionResults(c.roomBandsZ, c.roomBandsA, c.roomBandsC,
-                                                 c.consoleBandsZ, c.consoleBandsA, c.consoleBandsC,
-                                                 m_correctionZ, m_correctionA, m_correctionC)) {
+    // The corrections take what was read even when the block is incomplete: they are used only
+    // in a measurement, which a failed load does not reach.
+    using Line = MusicCalibrationFile::ResultLine;
+    MusicCalibrationFile::ResultVectors read;
+    read[Line::CorrectionZ] = m_correctionZ;
+    read[Line::CorrectionA] = m_correctionA;
+    read[Line::CorrectionC] = m_correctionC;
+    const bool complete = m_calibrationFile.readCorrectionResults(read);
+    m_correctionZ = read[Line::CorrectionZ];
+    m_correctionA = read[Line::CorrectionA];
+    m_correctionC = read[Line::CorrectionC];
+    if (!complete) {
         emit error(tr("fail to load calibration informations"));
         m_state = Idle;
         return false;
     }
+    MusicCorrectionResults c;
+    c.roomBandsZ = read[Line::RoomZ];
+    c.roomBandsA = read[Line::RoomA];
+    c.roomBandsC = read[Line::RoomC];
+    c.consoleBandsZ = read[Line::ConsoleZ];
+    c.consoleBandsA = read[Line::ConsoleA];
+    c.consoleBandsC = read[Line::ConsoleC];
     c.correctionZ = m_correctionZ;
     c.correctionA = m_correctionA;
     c.correctionC = m_correctionC;
@@ -450,15 +474,9 @@ bool MusicLevelProcessingModule::writeCalibrationResults(const MusicCorrectionRe
 {
     MusicCalibrationFile &file = m_calibrationFile;
     const qint64 sizeBefore = QFileInfo(file.fileName()).size();
-    const bool written = file.writeCorrectionResults(
-        p_results.roomBandsZ, p_results.roomBandsA, p_results.roomBandsC, p_results.consoleBandsZ,
-        p_results.consoleBandsA, p_results.consoleBandsC, p_results.correctionZ,
-        p_results.correctionA, p_results.correctionC);
-    QVector<double> readBack[9];
-    const bool complete =
-        written &&
-        file.readCorrectionResults(readBack[0], readBack[1], readBack[2], readBack[3], readBack[4],
-                                   readBack[5], readBack[6], readBack[7], readBack[8]);
+    MusicCalibrationFile::ResultVectors readBack;
+    const bool complete = file.writeCorrectionResults(resultVectors(p_results)) &&
+                          file.readCorrectionResults(readBack);
     if (!complete) {
         // Leave no half-written block behind: the file must stay an incomplete calibration.
         file.close();
@@ -486,12 +504,8 @@ bool MusicLevelProcessingModule::processCalibration(bool p_write)
         } else if (!c.consoleBandsZ.isEmpty()) {
             // A results block must hold every band of every measure, or it would replace a good
             // calibration with an unusable one.
-            const QVector<double> *all[9] = {&c.roomBandsZ,    &c.roomBandsA,    &c.roomBandsC,
-                                             &c.consoleBandsZ, &c.consoleBandsA, &c.consoleBandsC,
-                                             &c.correctionZ,   &c.correctionA,   &c.correctionC};
-            accepted = std::all_of(std::begin(all), std::end(all), [](const QVector<double> *v) {
-                return isCompleteBandVector(*v);
-            });
+            const MusicCalibrationFile::ResultVectors all = resultVectors(c);
+            accepted = std::all_of(all.cbegin(), all.cend(), isCompleteBandVector);
             accepted = accepted && writeCalibrationResults(c);
             if (accepted) {
                 m_correctionZ = c.correctionZ;
