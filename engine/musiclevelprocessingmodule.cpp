@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using SignalProcessingToolbox::meanLog;
 using SignalProcessingToolbox::sumLog;
@@ -23,11 +24,39 @@ template <typename T> void pushBounded(QVector<T> &p_history, const T &p_value, 
         p_history.remove(0, p_history.size() - p_capacity);
 }
 
+// The Z, A and C levels of a result, and its Z, A and C band vectors.
+PerWeighting<double> levelsOf(const ProcessingResults &p_results)
+{
+    return {p_results.lzeq, p_results.laeq, p_results.lceq};
+}
+
+PerWeighting<const QVector<double> *> bandsOf(const ProcessingResults &p_results)
+{
+    return {&p_results.bandLz, &p_results.bandLa, &p_results.bandLc};
+}
+
+// The Z, A and C vectors of each part of a correction result.
+PerWeighting<QVector<double> *> roomBandsOf(MusicCorrectionResults &p_results)
+{
+    return {&p_results.roomBandsZ, &p_results.roomBandsA, &p_results.roomBandsC};
+}
+
+PerWeighting<QVector<double> *> consoleBandsOf(MusicCorrectionResults &p_results)
+{
+    return {&p_results.consoleBandsZ, &p_results.consoleBandsA, &p_results.consoleBandsC};
+}
+
+PerWeighting<QVector<double> *> correctionsOf(MusicCorrectionResults &p_results)
+{
+    return {&p_results.correctionZ, &p_results.correctionA, &p_results.correctionC};
+}
+
 // A row read back from the calibration file is used only when it carries every band.
 bool hasAllBands(const ProcessingResults &p_results)
 {
-    return p_results.bandLz.size() == BandCount && p_results.bandLa.size() == BandCount &&
-           p_results.bandLc.size() == BandCount;
+    const auto bands = bandsOf(p_results);
+    return std::all_of(bands.cbegin(), bands.cend(),
+                       [](const QVector<double> *p_bands) { return p_bands->size() == BandCount; });
 }
 
 bool isCompleteBandVector(const QVector<double> &p_values)
@@ -110,19 +139,16 @@ void MusicLevelProcessingModule::refreshBufferSize()
 {
     const int capacity =
         std::max({m_fastAverageDuration, m_mediumAverageDuration, m_slowAverageDuration});
-    m_historyZCapacity = capacity;
-    m_historyACapacity = capacity;
-    m_historyCCapacity = capacity;
-    m_historyBandsCapacity = capacity;
+    m_historyCapacity = capacity;
 }
 
 void MusicLevelProcessingModule::onProcessingResultsReady(ProcessingResults p_results)
 {
     if (m_state == RoomCalibrationPaused)
         return;
-    pushBounded(m_lastTwoA, p_results.laeq, 2);
-    pushBounded(m_lastTwoC, p_results.lceq, 2);
-    pushBounded(m_lastTwoZ, p_results.lzeq, 2);
+    const PerWeighting<double> levels = levelsOf(p_results);
+    for (int w = 0; w < WeightingCount; ++w)
+        pushBounded(m_lastTwo[w], levels[w], 2);
     switch (m_state) {
     case RoomCalibration:
         processRoomCorrectionResults(p_results);
@@ -146,43 +172,39 @@ void MusicLevelProcessingModule::processMeasurementResult(const ProcessingResult
     m.laeq1s = p_results.laeq;
     m.lceq1s = p_results.lceq;
 
-    double z = p_results.lzeq;
-    double a = p_results.laeq;
-    double c = p_results.lceq;
-    const int bands = p_results.bandLa.size();
-    const bool correctable = bands > 0 && p_results.bandLz.size() == bands &&
-                             p_results.bandLc.size() == bands && m_correctionZ.size() == bands &&
-                             m_correctionA.size() == bands && m_correctionC.size() == bands;
-    if (correctable) {
-        QVector<double> bandsZ(bands), bandsA(bands), bandsC(bands);
-        for (int i = 0; i < bands; ++i) {
-            bandsZ[i] = p_results.bandLz[i] + m_correctionZ[i];
-            bandsA[i] = p_results.bandLa[i] + m_correctionA[i];
-            bandsC[i] = p_results.bandLc[i] + m_correctionC[i];
-        }
-        z = sumLog(bandsZ);
-        a = sumLog(bandsA);
-        c = sumLog(bandsC);
+    PerWeighting<double> levels = levelsOf(p_results);
+    const PerWeighting<const QVector<double> *> bands = bandsOf(p_results);
+    const int count = p_results.bandLa.size();
+    bool correctable = count > 0;
+    for (int w = 0; w < WeightingCount; ++w)
+        correctable = correctable && bands[w]->size() == count && m_correction[w].size() == count;
+    for (int w = 0; correctable && w < WeightingCount; ++w) {
+        QVector<double> corrected(count);
+        for (int i = 0; i < count; ++i)
+            corrected[i] = bands[w]->at(i) + m_correction[w].at(i);
+        levels[w] = sumLog(corrected);
     }
 
-    pushBounded(m_historyZ, z, m_historyZCapacity);
-    pushBounded(m_historyA, a, m_historyACapacity);
-    pushBounded(m_historyC, c, m_historyCCapacity);
-    pushBounded(m_historyBands, p_results.bandLz, m_historyBandsCapacity);
+    for (int w = 0; w < WeightingCount; ++w)
+        pushBounded(m_history[w], levels[w], m_historyCapacity);
+    pushBounded(m_historyBands, p_results.bandLz, m_historyCapacity);
 
-    const int n = m_historyA.size();
+    const QVector<double> &historyZ = m_history[WeightingZ];
+    const QVector<double> &historyA = m_history[WeightingA];
+    const QVector<double> &historyC = m_history[WeightingC];
+    const int n = historyA.size();
     const int last = n - 1;
     const int fast = std::max(0, n - m_fastAverageDuration);
     const int slow = std::max(0, n - m_slowAverageDuration);
     const int medium = std::max(0, int(m_historyBands.size()) - m_mediumAverageDuration);
 
-    m.laeqFast = meanLog(m_historyA, fast, last);
-    m.laeqSlow = meanLog(m_historyA, slow, last);
-    m.lceqFast = meanLog(m_historyC, fast, last);
-    m.lceqSlow = meanLog(m_historyC, slow, last);
-    m.lzeqMedium = meanLog(m_historyZ, medium, last);
-    m.laeqMedium = meanLog(m_historyA, medium, last);
-    m.lceqMedium = meanLog(m_historyC, medium, last);
+    m.laeqFast = meanLog(historyA, fast, last);
+    m.laeqSlow = meanLog(historyA, slow, last);
+    m.lceqFast = meanLog(historyC, fast, last);
+    m.lceqSlow = meanLog(historyC, slow, last);
+    m.lzeqMedium = meanLog(historyZ, medium, last);
+    m.laeqMedium = meanLog(historyA, medium, last);
+    m.lceqMedium = meanLog(historyC, medium, last);
     m.bandLzMedium = meanLog(m_historyBands, medium, last);
     m.bands = p_results.bands;
     emit musicLevelResultsReady(m);
@@ -192,9 +214,9 @@ void MusicLevelProcessingModule::processRoomCorrectionResults(const ProcessingRe
 {
     if (!m_calibrationFile.containsRoomCalibrationData())
         m_calibrationFile.writeRoomCalibrationHeader();
-    const double avgA = meanLog(m_lastTwoA);
-    const double avgC = meanLog(m_lastTwoC);
-    m_calibrationFile.writeResults(p_results, meanLog(m_lastTwoZ), avgA, avgC);
+    const double avgA = meanLog(m_lastTwo[WeightingA]);
+    const double avgC = meanLog(m_lastTwo[WeightingC]);
+    m_calibrationFile.writeResults(p_results, meanLog(m_lastTwo[WeightingZ]), avgA, avgC);
     emit correctionMeasureAdded({avgA}, {avgC});
 }
 
@@ -202,8 +224,8 @@ void MusicLevelProcessingModule::processConsoleCorrectionResults(const Processin
 {
     if (!m_calibrationFile.containsConsoleCalibrationData())
         m_calibrationFile.writeConsoleCalibrationHeader();
-    m_calibrationFile.writeResults(p_results, meanLog(m_lastTwoZ), meanLog(m_lastTwoA),
-                                   meanLog(m_lastTwoC));
+    m_calibrationFile.writeResults(p_results, meanLog(m_lastTwo[WeightingZ]),
+                                   meanLog(m_lastTwo[WeightingA]), meanLog(m_lastTwo[WeightingC]));
 }
 
 void MusicLevelProcessingModule::setState(State p_state)
@@ -219,13 +241,11 @@ void MusicLevelProcessingModule::refuse()
 
 void MusicLevelProcessingModule::clearBuffers()
 {
-    m_historyZ.clear();
-    m_historyA.clear();
-    m_historyC.clear();
+    for (int w = 0; w < WeightingCount; ++w) {
+        m_history[w].clear();
+        m_lastTwo[w].clear();
+    }
     m_historyBands.clear();
-    m_lastTwoZ.clear();
-    m_lastTwoA.clear();
-    m_lastTwoC.clear();
 }
 
 void MusicLevelProcessingModule::startRoomCalibration(const QString &p_identifier,
@@ -381,28 +401,22 @@ bool MusicLevelProcessingModule::loadCalibration(QString p_location, const QStri
     // in a measurement, which a failed load does not reach.
     using Line = MusicCalibrationFile::ResultLine;
     MusicCalibrationFile::ResultVectors read;
-    read[Line::CorrectionZ] = m_correctionZ;
-    read[Line::CorrectionA] = m_correctionA;
-    read[Line::CorrectionC] = m_correctionC;
+    for (int w = 0; w < WeightingCount; ++w)
+        read[Line::CorrectionZ + w] = m_correction[w];
     const bool complete = m_calibrationFile.readCorrectionResults(read);
-    m_correctionZ = read[Line::CorrectionZ];
-    m_correctionA = read[Line::CorrectionA];
-    m_correctionC = read[Line::CorrectionC];
+    for (int w = 0; w < WeightingCount; ++w)
+        m_correction[w] = read[Line::CorrectionZ + w];
     if (!complete) {
         emit error(tr("fail to load calibration informations"));
         m_state = Idle;
         return false;
     }
     MusicCorrectionResults c;
-    c.roomBandsZ = read[Line::RoomZ];
-    c.roomBandsA = read[Line::RoomA];
-    c.roomBandsC = read[Line::RoomC];
-    c.consoleBandsZ = read[Line::ConsoleZ];
-    c.consoleBandsA = read[Line::ConsoleA];
-    c.consoleBandsC = read[Line::ConsoleC];
-    c.correctionZ = m_correctionZ;
-    c.correctionA = m_correctionA;
-    c.correctionC = m_correctionC;
+    for (int w = 0; w < WeightingCount; ++w) {
+        *roomBandsOf(c)[w] = read[Line::RoomZ + w];
+        *consoleBandsOf(c)[w] = read[Line::ConsoleZ + w];
+        *correctionsOf(c)[w] = m_correction[w];
+    }
     c.computeLACeq();
     c.calibrationId = m_calibrationId;
     c.establishment = m_establishment;
@@ -437,36 +451,38 @@ void MusicLevelProcessingModule::computeCalibration(MusicCorrectionResults &p_re
     forEachRow([&rows](const ProcessingResults &) { ++rows; });
     const int keep = std::max(1, int(std::lround(0.1 * rows)));
 
-    LoudestSelection selectionZ(keep), selectionA(keep), selectionC(keep);
+    PerWeighting<LoudestSelection> selections = {LoudestSelection(keep), LoudestSelection(keep),
+                                                 LoudestSelection(keep)};
     file.goToRoomCalibration();
     forEachRow([&](const ProcessingResults &r) {
-        selectionZ.offer(r.lzeq, r.bandLz);
-        selectionA.offer(r.laeq, r.bandLa);
-        selectionC.offer(r.lceq, r.bandLc);
+        const PerWeighting<double> levels = levelsOf(r);
+        const PerWeighting<const QVector<double> *> bands = bandsOf(r);
+        for (int w = 0; w < WeightingCount; ++w)
+            selections[w].offer(levels[w], *bands[w]);
     });
-    p_results.roomBandsZ = selectionZ.bandLevels();
-    p_results.roomBandsA = selectionA.bandLevels();
-    p_results.roomBandsC = selectionC.bandLevels();
+    const PerWeighting<QVector<double> *> room = roomBandsOf(p_results);
+    for (int w = 0; w < WeightingCount; ++w)
+        *room[w] = selections[w].bandLevels();
 
     if (!file.goToConsoleCalibration())
         return;
     // Per band, the energy mean over every console row; empty when there is none.
-    QVector<QVector<double>> consoleZ, consoleA, consoleC;
+    PerWeighting<QVector<QVector<double>>> consoleRows;
     forEachRow([&](const ProcessingResults &r) {
-        consoleZ.append(r.bandLz);
-        consoleA.append(r.bandLa);
-        consoleC.append(r.bandLc);
+        const PerWeighting<const QVector<double> *> bands = bandsOf(r);
+        for (int w = 0; w < WeightingCount; ++w)
+            consoleRows[w].append(*bands[w]);
     });
-    p_results.consoleBandsZ = meanLog(consoleZ);
-    p_results.consoleBandsA = meanLog(consoleA);
-    p_results.consoleBandsC = meanLog(consoleC);
-    const int common = std::min({p_results.roomBandsZ.size(), p_results.roomBandsA.size(),
-                                 p_results.roomBandsC.size(), p_results.consoleBandsZ.size(),
-                                 p_results.consoleBandsA.size(), p_results.consoleBandsC.size()});
-    for (int i = 0; i < common; ++i) {
-        p_results.correctionZ.append(p_results.roomBandsZ[i] - p_results.consoleBandsZ[i]);
-        p_results.correctionA.append(p_results.roomBandsA[i] - p_results.consoleBandsA[i]);
-        p_results.correctionC.append(p_results.roomBandsC[i] - p_results.consoleBandsC[i]);
+    const PerWeighting<QVector<double> *> console = consoleBandsOf(p_results);
+    const PerWeighting<QVector<double> *> correction = correctionsOf(p_results);
+    int common = std::numeric_limits<int>::max();
+    for (int w = 0; w < WeightingCount; ++w) {
+        *console[w] = meanLog(consoleRows[w]);
+        common = std::min({common, int(room[w]->size()), int(console[w]->size())});
+    }
+    for (int w = 0; w < WeightingCount; ++w) {
+        for (int i = 0; i < common; ++i)
+            correction[w]->append(room[w]->at(i) - console[w]->at(i));
     }
 }
 
@@ -499,19 +515,18 @@ bool MusicLevelProcessingModule::processCalibration(bool p_write)
         bool accepted = false;
         if (m_state == RoomCalibrationDone) {
             // A room section without a usable row gives nothing to validate.
-            accepted =
-                !c.roomBandsZ.isEmpty() && !c.roomBandsA.isEmpty() && !c.roomBandsC.isEmpty();
+            const PerWeighting<QVector<double> *> room = roomBandsOf(c);
+            accepted = std::none_of(room.cbegin(), room.cend(), [](const QVector<double> *p_bands) {
+                return p_bands->isEmpty();
+            });
         } else if (!c.consoleBandsZ.isEmpty()) {
             // A results block must hold every band of every measure, or it would replace a good
             // calibration with an unusable one.
             const MusicCalibrationFile::ResultVectors all = resultVectors(c);
             accepted = std::all_of(all.cbegin(), all.cend(), isCompleteBandVector);
             accepted = accepted && writeCalibrationResults(c);
-            if (accepted) {
-                m_correctionZ = c.correctionZ;
-                m_correctionA = c.correctionA;
-                m_correctionC = c.correctionC;
-            }
+            if (accepted)
+                m_correction = {c.correctionZ, c.correctionA, c.correctionC};
         }
         if (!accepted) {
             m_calibrationFile.close();

@@ -4,6 +4,7 @@
 #include "musiccalibrationfile.h"
 #include "musiccorrectionresults.h"
 #include "musiclevelresults.h"
+#include "perweighting.h"
 #include "processingresults.h"
 
 #include <QObject>
@@ -85,14 +86,10 @@ private:
 
     FilterBankProcessingModule *m_processingModule = nullptr;
     State m_state = Idle;
-    QVector<double> m_historyZ;
-    int m_historyZCapacity = 900;
-    QVector<double> m_historyA;
-    int m_historyACapacity = 900;
-    QVector<double> m_historyC;
-    int m_historyCCapacity = 900;
+    // The corrected levels of the latest seconds, and the measured levels of every band.
+    PerWeighting<QVector<double>> m_history;
     QVector<QVector<double>> m_historyBands;
-    int m_historyBandsCapacity = 900;
+    int m_historyCapacity = 900;
     int m_fastAverageDuration = 3;
     int m_mediumAverageDuration = 60;
     int m_slowAverageDuration = 900;
@@ -100,12 +97,9 @@ private:
     QString m_calibrationId;
     QString m_establishment;
     QString m_location;
-    QVector<double> m_correctionZ;
-    QVector<double> m_correctionA;
-    QVector<double> m_correctionC;
-    QVector<double> m_lastTwoZ;
-    QVector<double> m_lastTwoA;
-    QVector<double> m_lastTwoC;
+    PerWeighting<QVector<double>> m_correction;
+    // The measured levels of the two latest seconds.
+    PerWeighting<QVector<double>> m_lastTwo;
 };
 
 #endif // MUSICLEVELPROCESSINGMODULE_H
