@@ -115,7 +115,7 @@ DataMusicRecordMgr::DataMusicRecordMgr(QObject *parent)
 DataMusicRecordMgr::DataMusicRecordMgr(std::shared_ptr<const RecorderClock> p_clock,
                                        const QLocale &p_locale, QObject *parent)
     : QObject(parent), m_dataDir(QString()), m_recordDir(m_dataDir), m_recordTimer(p_clock),
-      m_clock(p_clock), m_file(new QFile), m_lAeqOverrunTimer(p_clock), m_lCeqOverrunTimer(p_clock),
+      m_clock(p_clock), m_file(new QFile), m_lAeqOverrun(p_clock), m_lCeqOverrun(p_clock),
       m_locale(p_locale),
       // A decimal comma always takes the semicolon, so that fields and decimals stay apart.
       m_separator(m_locale.language() == QLocale::French ||
@@ -178,23 +178,19 @@ void DataMusicRecordMgr::setIntegrationTimes(int p_recordIntegrationTime, int p_
 // it does not grow any further.
 qint64 DataMusicRecordMgr::lAeqOverrunElapsedTime() const
 {
-    return m_lAeqOverrunMs + m_lAeqOverrunTimer.elapsedUntil(m_lastResultMs);
+    return m_lAeqOverrun.elapsedUntil(m_lastResultMs);
 }
 
 qint64 DataMusicRecordMgr::lCeqOverrunElapsedTime() const
 {
-    return m_lCeqOverrunMs + m_lCeqOverrunTimer.elapsedUntil(m_lastResultMs);
+    return m_lCeqOverrun.elapsedUntil(m_lastResultMs);
 }
 
 void DataMusicRecordMgr::reset()
 {
     m_startTime = QDateTime();
-    m_lAeqOverrunCount = 0;
-    m_lAeqOverrunMs = 0;
-    m_lAeqOverrunTimer.invalidate();
-    m_lCeqOverrunCount = 0;
-    m_lCeqOverrunMs = 0;
-    m_lCeqOverrunTimer.invalidate();
+    m_lAeqOverrun.reset();
+    m_lCeqOverrun.reset();
     emit lAeqOverrunCountChanged();
     emit lAeqOverrunTimeChanged();
     emit lCeqOverrunCountChanged();
@@ -437,29 +433,22 @@ void DataMusicRecordMgr::onMusicLevelResultsReady(MusicLevelResults p_results)
 
     const bool inWindow = isOverrunWindow();
     if (inWindow) {
-        if (exceedsLimit(p_results.laeqSlow, m_maxDbA)) {
-            if (!m_lAeqOverrunTimer.isValid()) {
-                ++m_lAeqOverrunCount;
-                emit lAeqOverrunCountChanged();
-                m_lAeqOverrunTimer.start();
-            }
-            emit lAeqOverrunTimeChanged();
-        } else if (m_lAeqOverrunTimer.isValid()) {
-            m_lAeqOverrunMs += m_lAeqOverrunTimer.elapsedUntil(m_lastResultMs);
-            m_lAeqOverrunTimer.invalidate();
-        }
-
-        if (exceedsLimit(p_results.lceqSlow, m_maxDbC)) {
-            if (!m_lCeqOverrunTimer.isValid()) {
-                ++m_lCeqOverrunCount;
-                emit lCeqOverrunCountChanged();
-                m_lCeqOverrunTimer.start();
-            }
-            emit lCeqOverrunTimeChanged();
-        } else if (m_lCeqOverrunTimer.isValid()) {
-            m_lCeqOverrunMs += m_lCeqOverrunTimer.elapsedUntil(m_lastResultMs);
-            m_lCeqOverrunTimer.invalidate();
-        }
+        // The count's signal when a run starts, the time's signal with every result of a run.
+        const auto follow = [this](OverrunCounter &p_counter, bool p_over,
+                                   void (DataMusicRecordMgr::*p_countChanged)(),
+                                   void (DataMusicRecordMgr::*p_timeChanged)()) {
+            const OverrunCounter::Step step = p_counter.offer(p_over, m_lastResultMs);
+            if (step == OverrunCounter::Started)
+                emit(this->*p_countChanged)();
+            if (step != OverrunCounter::Under)
+                emit(this->*p_timeChanged)();
+        };
+        follow(m_lAeqOverrun, exceedsLimit(p_results.laeqSlow, m_maxDbA),
+               &DataMusicRecordMgr::lAeqOverrunCountChanged,
+               &DataMusicRecordMgr::lAeqOverrunTimeChanged);
+        follow(m_lCeqOverrun, exceedsLimit(p_results.lceqSlow, m_maxDbC),
+               &DataMusicRecordMgr::lCeqOverrunCountChanged,
+               &DataMusicRecordMgr::lCeqOverrunTimeChanged);
     }
 
     m_lastResults = p_results;
@@ -573,11 +562,13 @@ QByteArray DataMusicRecordMgr::resultsBlock() const
     text += QStringLiteral("Fin%1%2\n").arg(s, m_lastLineTime.toString(QStringLiteral("hh:mm:ss")));
     text += QStringLiteral("LAeq%1\n").arg(s);
     text += QStringLiteral("%1Seuil%1%2\n").arg(s, QString::number(m_maxDbA, 'g', 6));
-    text += QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lAeqOverrunCount));
+    text +=
+        QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lAeqOverrun.count()));
     text += QStringLiteral("%1Duree%1%2\n").arg(s, duration(lAeqOverrunElapsedTime()));
     text += QStringLiteral("LCeq%1\n").arg(s);
     text += QStringLiteral("%1Seuil%1%2\n").arg(s, QString::number(m_maxDbC, 'g', 6));
-    text += QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lCeqOverrunCount));
+    text +=
+        QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lCeqOverrun.count()));
     text += QStringLiteral("%1Duree%1%2\n").arg(s, duration(lCeqOverrunElapsedTime()));
     text += QStringLiteral("NbLignes%1%2\n").arg(s, QString::number(m_lineCount));
     return text.toUtf8();

@@ -5,6 +5,7 @@
 #include "musiccorrectionresults.h"
 #include "musiclevelprocessingmodule.h"
 #include "musiclevelresults.h"
+#include "overruncounter.h"
 #include "recorderclock.h"
 
 #include <QByteArray>
@@ -50,9 +51,9 @@ public:
     QDateTime correctionDateTime() const { return m_correctionDateTime; }
     QTime recordTime() const;
     QTime lAeqOverrunTime() const;
-    int lAeqOverrunCount() const { return m_lAeqOverrunCount; }
+    int lAeqOverrunCount() const { return m_lAeqOverrun.count(); }
     QTime lCeqOverrunTime() const;
-    int lCeqOverrunCount() const { return m_lCeqOverrunCount; }
+    int lCeqOverrunCount() const { return m_lCeqOverrun.count(); }
 
     // Record integration time, then slow integration time, both in seconds.
     void setIntegrationTimes(int p_recordIntegrationTime, int p_slowIntegrationTime);
@@ -121,12 +122,8 @@ private:
     QDateTime m_lastLineTime;
     QString m_correctionName;
     QMap<int, QString> m_rowLabels;
-    int m_lAeqOverrunCount = 0;
-    RecorderStopwatch m_lAeqOverrunTimer;
-    qint64 m_lAeqOverrunMs = 0;
-    int m_lCeqOverrunCount = 0;
-    RecorderStopwatch m_lCeqOverrunTimer;
-    qint64 m_lCeqOverrunMs = 0;
+    OverrunCounter m_lAeqOverrun;
+    OverrunCounter m_lCeqOverrun;
     MusicLevelResults m_lastResults;
     // Whether m_lastResults came after the warm-up (its minute line's overrun flag).
     bool m_lastResultsInWindow = false;

@@ -1,4 +1,5 @@
 #include "datamusicrecordmgr.h"
+#include "fakerecorderclock.h"
 #include "testfiles.h"
 
 #include <QtTest>
@@ -13,20 +14,7 @@ namespace
 
 using State = MusicLevelProcessingModule::State;
 
-class FakeClock : public RecorderClock
-{
-public:
-    QDateTime now = QDateTime(QDate(2026, 3, 7), QTime(20, 0));
-    qint64 mono = 1000000;
-
-    QDateTime currentDateTime() const override { return now; }
-    qint64 monotonicMs() const override { return mono; }
-    void advance(qint64 p_ms)
-    {
-        now = now.addMSecs(p_ms);
-        mono += p_ms;
-    }
-};
+using FakeClock = FakeRecorderClock;
 
 QVariantList repeated(int p_count, const QVariant &p_value)
 {
