@@ -17,7 +17,6 @@ namespace
 {
 
 constexpr int RowCount = 7;
-constexpr qint64 MsPerDay = 24 * 60 * 60 * 1000;
 constexpr double OverrunMargin = 0.5;
 
 const char *const RowLabels[RowCount] = {
@@ -29,8 +28,6 @@ const char *const RowLabels[RowCount] = {
     QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures console ( dBC )"),
     QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Correction appliquee ( dBC )"),
 };
-
-const QByteArray ResultsLabel = QByteArrayLiteral("Resultats");
 
 const char *const FolderFailure =
     QT_TRANSLATE_NOOP("DataMusicRecordMgr", "The measurement folder %1 cannot be created: %2");
@@ -45,14 +42,6 @@ const char *const ResultsFailure = QT_TRANSLATE_NOOP(
 bool exceedsLimit(double p_slowLevel, double p_limit)
 {
     return p_slowLevel > p_limit + OverrunMargin;
-}
-
-// A duration as a time of day; invalid from 24 hours on.
-QTime timeOfDay(qint64 p_ms)
-{
-    if (p_ms < 0 || p_ms >= MsPerDay)
-        return QTime();
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(p_ms));
 }
 
 // The event name as a single folder and file name component: separators, NUL, control characters
@@ -84,21 +73,6 @@ QString pathSafeEventName(const QString &p_name)
     return safe;
 }
 
-// Start of the first line that reads exactly "Resultats", or -1.
-int resultsLabelLine(const QByteArray &p_content)
-{
-    int pos = 0;
-    while (pos < p_content.size()) {
-        int end = p_content.indexOf('\n', pos);
-        if (end < 0)
-            end = p_content.size();
-        if (end - pos == ResultsLabel.size() && p_content.mid(pos, end - pos) == ResultsLabel)
-            return pos;
-        pos = end + 1;
-    }
-    return -1;
-}
-
 } // namespace
 
 DataMusicRecordMgr *DataMusicRecordMgr::instance()
@@ -116,12 +90,7 @@ DataMusicRecordMgr::DataMusicRecordMgr(std::shared_ptr<const RecorderClock> p_cl
                                        const QLocale &p_locale, QObject *parent)
     : QObject(parent), m_dataDir(QString()), m_recordDir(m_dataDir), m_recordTimer(p_clock),
       m_clock(p_clock), m_file(new QFile), m_lAeqOverrun(p_clock), m_lCeqOverrun(p_clock),
-      m_locale(p_locale),
-      // A decimal comma always takes the semicolon, so that fields and decimals stay apart.
-      m_separator(m_locale.language() == QLocale::French ||
-                          m_locale.decimalPoint() == QLatin1Char(',')
-                      ? QLatin1Char(';')
-                      : QLatin1Char(','))
+      m_format(p_locale)
 {
     for (int key = 0; key < RowCount; ++key)
         m_rowLabels.insert(key, QString::fromLatin1(RowLabels[key]));
@@ -310,17 +279,7 @@ void DataMusicRecordMgr::writeResultsBlock()
     }
     in.close();
 
-    // The block goes right after the label line's text, ahead of the blocks of earlier
-    // recordings; without a label line it is appended.
-    const QByteArray block = resultsBlock();
-    const int label = resultsLabelLine(content);
-    if (label >= 0) {
-        content.insert(label + ResultsLabel.size(), block.mid(ResultsLabel.size()));
-    } else {
-        if (!content.isEmpty() && !content.endsWith('\n'))
-            content.append('\n');
-        content.append(block);
-    }
+    content = MeasurementFileFormat::withResultsBlock(content, resultsBlock());
 
     // Written beside the file and renamed over it: a failure leaves the old file whole. Unbuffered
     // and checked here, because commit() itself overlooks a short write or a failed final flush.
@@ -478,54 +437,21 @@ void DataMusicRecordMgr::onRecordTimerTimeout()
     reportFailure(WriteFailure, m_file->fileName(), reason, notify);
 }
 
-QString DataMusicRecordMgr::fixed(double p_value) const
-{
-    // ASCII digits and minus sign, no grouping, the locale's decimal mark.
-    QString text = QString::number(p_value, 'f', 2);
-    const QChar point = m_locale.decimalPoint();
-    if (point != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), point);
-    return text;
-}
-
 QByteArray DataMusicRecordMgr::header() const
 {
-    const QString s(m_separator);
-    const QString r = QString::number(m_recordIntegrationTime / 60);
-    const QString t = QString::number(m_slowIntegrationTime / 60);
-
-    QString text = QStringLiteral("Reglages\n");
-    text += QStringLiteral("Etablissement%1%2\n").arg(s, m_establishment);
-    text += QStringLiteral("Configuration%1%2\n").arg(s, m_configuration);
-    text += QStringLiteral("DeviceId%1%2\n").arg(s, m_deviceId);
-    if (!m_eventName.isEmpty())
-        text += QStringLiteral("Concert%1%2\n").arg(s, m_eventName);
-    text += QStringLiteral("TempsIntegration(min)%1%2\n\n").arg(s, t);
-    text += QStringLiteral("Resultats\n");
-    text += QStringLiteral("Correction\n");
-    text += QStringLiteral("Date%1%2\n")
-                .arg(s, m_correctionDateTime.toString(QStringLiteral("dd/MM/yyyy")));
-    text += QStringLiteral("Heure%1%2\n")
-                .arg(s, m_correctionDateTime.toString(QStringLiteral("hh:mm:ss")));
+    MeasurementFileFormat::Header values;
+    values.establishment = m_establishment;
+    values.configuration = m_configuration;
+    values.deviceId = m_deviceId;
+    values.eventName = m_eventName;
+    values.recordIntegrationTime = m_recordIntegrationTime;
+    values.slowIntegrationTime = m_slowIntegrationTime;
+    values.correctionDateTime = m_correctionDateTime;
     for (auto it = m_rowLabels.cbegin(); it != m_rowLabels.cend(); ++it) {
-        text += it.value() + s;
         const CorrectionResult *row = m_corrections.value(it.key());
-        const QVariantList values = row ? row->measureList() : QVariantList();
-        for (const QVariant &value : values)
-            text += (it.key() == 0 ? value.toString() : fixed(double(value.toFloat()))) + s;
-        text += QLatin1Char('\n');
+        values.rows.append({it.value(), row ? row->measureList() : QVariantList()});
     }
-    text += QLatin1Char('\n');
-    text += QStringLiteral("Mesures%1%1Valeurs%1globales%1avec%1correction%1%1%1Valeurs%1spectrales"
-                           "%1sans%1correction\n")
-                .arg(s);
-    text +=
-        QStringLiteral("Heure%1Depassement%1LAeq%2min%1LAeq%3min%1LCeq%2min%1LCeq%3min%1Leq%2min"
-                       "%1%1Leq%2min(31Hz)%1Leq%2min(63Hz)%1Leq%2min(125Hz)%1Leq%2min(250Hz)"
-                       "%1Leq%2min(500Hz)%1Leq%2min(1Khz)%1Leq%2min(2kHz)%1Leq%2min(4kHz)"
-                       "%1Leq%2min(8kHz)%1Leq%2min(16kHz)\n")
-            .arg(s, r, t);
-    return text.toLatin1();
+    return m_format.header(values);
 }
 
 QByteArray DataMusicRecordMgr::minuteLine() const
@@ -533,43 +459,20 @@ QByteArray DataMusicRecordMgr::minuteLine() const
     const MusicLevelResults &r = m_lastResults;
     const bool overrun = m_lastResultsInWindow &&
                          (exceedsLimit(r.laeqSlow, m_maxDbA) || exceedsLimit(r.lceqSlow, m_maxDbC));
-    const QStringList fields = {r.dateTime.toString(QStringLiteral("hh:mm:ss.zzz")),
-                                overrun ? QStringLiteral("1") : QStringLiteral("0"),
-                                fixed(r.laeqMedium),
-                                fixed(r.laeqSlow),
-                                fixed(r.lceqMedium),
-                                fixed(r.lceqSlow),
-                                fixed(r.lzeqMedium),
-                                QString()};
-    QStringList bands;
-    for (int i = 0; i < r.bands.size(); ++i)
-        bands.append(fixed(r.bandLzMedium.value(i)));
-    const QString s(m_separator);
-    return (fields.join(s) + s + bands.join(s) + QLatin1Char('\n')).toUtf8();
+    return m_format.minuteLine(r, overrun);
 }
 
 QByteArray DataMusicRecordMgr::resultsBlock() const
 {
-    const QString s(m_separator);
-    const auto duration = [](qint64 p_ms) {
-        return timeOfDay(p_ms).toString(QStringLiteral("hh:mm:ss"));
-    };
-    QString text = QString::fromLatin1(ResultsLabel);
-    text +=
-        QStringLiteral("\nDate%1%2\n").arg(s, m_startTime.toString(QStringLiteral("dd/MM/yyyy")));
-    text +=
-        QStringLiteral("\nDebut%1%2\n").arg(s, m_startTime.toString(QStringLiteral("hh:mm:ss")));
-    text += QStringLiteral("Fin%1%2\n").arg(s, m_lastLineTime.toString(QStringLiteral("hh:mm:ss")));
-    text += QStringLiteral("LAeq%1\n").arg(s);
-    text += QStringLiteral("%1Seuil%1%2\n").arg(s, QString::number(m_maxDbA, 'g', 6));
-    text +=
-        QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lAeqOverrun.count()));
-    text += QStringLiteral("%1Duree%1%2\n").arg(s, duration(lAeqOverrunElapsedTime()));
-    text += QStringLiteral("LCeq%1\n").arg(s);
-    text += QStringLiteral("%1Seuil%1%2\n").arg(s, QString::number(m_maxDbC, 'g', 6));
-    text +=
-        QStringLiteral("Depassement%1Nombre%1%2\n").arg(s, QString::number(m_lCeqOverrun.count()));
-    text += QStringLiteral("%1Duree%1%2\n").arg(s, duration(lCeqOverrunElapsedTime()));
-    text += QStringLiteral("NbLignes%1%2\n").arg(s, QString::number(m_lineCount));
-    return text.toUtf8();
+    MeasurementFileFormat::Results values;
+    values.startTime = m_startTime;
+    values.lastLineTime = m_lastLineTime;
+    values.maxDbA = m_maxDbA;
+    values.lAeqOverrunCount = m_lAeqOverrun.count();
+    values.lAeqOverrunMs = lAeqOverrunElapsedTime();
+    values.maxDbC = m_maxDbC;
+    values.lCeqOverrunCount = m_lCeqOverrun.count();
+    values.lCeqOverrunMs = lCeqOverrunElapsedTime();
+    values.lineCount = m_lineCount;
+    return m_format.resultsBlock(values);
 }

@@ -2,6 +2,7 @@
 #define DATAMUSICRECORDMGR_H
 
 #include "correctionresult.h"
+#include "measurementfileformat.h"
 #include "musiccorrectionresults.h"
 #include "musiclevelprocessingmodule.h"
 #include "musiclevelresults.h"
@@ -112,7 +113,7 @@ private:
     void reportFailure(const char *p_text, const QString &p_path, const QString &p_reason,
                        bool p_notify = true);
 
-    QString fixed(double p_value) const;
+    // The file's parts from the recorder's values.
     QByteArray header() const;
     QByteArray minuteLine() const;
     QByteArray resultsBlock() const;
@@ -140,8 +141,7 @@ private:
     QString m_deviceId;
     int m_slowIntegrationTime = 0;
     int m_recordIntegrationTime = 0;
-    QLocale m_locale;
-    QChar m_separator;
+    MeasurementFileFormat m_format;
 };
 
 #endif // DATAMUSICRECORDMGR_H
