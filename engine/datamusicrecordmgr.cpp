@@ -16,18 +16,7 @@
 namespace
 {
 
-constexpr int RowCount = 7;
 constexpr double OverrunMargin = 0.5;
-
-const char *const RowLabels[RowCount] = {
-    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Octave ( Hz )"),
-    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures salle ( dBA )"),
-    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures console ( dBA )"),
-    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Correction appliquee ( dBA )"),
-    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures salle ( dBC )"),
-    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Mesures console ( dBC )"),
-    QT_TRANSLATE_NOOP("DataMusicRecordMgr", "Correction appliquee ( dBC )"),
-};
 
 const char *const FolderFailure =
     QT_TRANSLATE_NOOP("DataMusicRecordMgr", "The measurement folder %1 cannot be created: %2");
@@ -92,18 +81,6 @@ DataMusicRecordMgr::DataMusicRecordMgr(std::shared_ptr<const RecorderClock> p_cl
       m_clock(p_clock), m_file(new QFile), m_lAeqOverrun(p_clock), m_lCeqOverrun(p_clock),
       m_format(p_locale)
 {
-    for (int key = 0; key < RowCount; ++key)
-        m_rowLabels.insert(key, QString::fromLatin1(RowLabels[key]));
-
-    auto *octaves = new CorrectionResult;
-    octaves->setLabel(tr(RowLabels[0]));
-    octaves->setMeasureList({31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000,
-                             QStringLiteral("LAeq"), QStringLiteral("LCeq")});
-    m_corrections.insert(0, octaves);
-    // The other rows exist from the start, empty, so that a correction result can always fill them.
-    for (int key = 1; key < RowCount; ++key)
-        resetRow(key);
-
     connect(&m_lineTimer, &QTimer::timeout, this, &DataMusicRecordMgr::onRecordTimerTimeout);
     if (QCoreApplication *app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this]() {
@@ -313,57 +290,28 @@ void DataMusicRecordMgr::updateCorrectionResults(MusicLevelProcessingModule::Sta
         emit correctionDateTimeChanged();
         m_correctionName.clear();
         emit correctionNameChanged();
-        for (int key = 1; key < RowCount; ++key)
-            resetRow(key);
+        for (int key = 1; key < CorrectionTable::RowCount; ++key)
+            CorrectionTable::resetRow(m_corrections, key);
         break;
     case MusicLevelProcessingModule::RoomCalibration:
     case MusicLevelProcessingModule::ReadyForMeasurement:
         m_correctionDateTime = QDateTime();
         emit correctionDateTimeChanged();
-        for (int key = 1; key < RowCount; ++key)
-            resetRow(key);
+        for (int key = 1; key < CorrectionTable::RowCount; ++key)
+            CorrectionTable::resetRow(m_corrections, key);
         break;
     case MusicLevelProcessingModule::ConsoleCalibration:
         for (int key : {2, 3, 5, 6})
-            resetRow(key);
+            CorrectionTable::resetRow(m_corrections, key);
         break;
     default:
         break;
     }
 }
 
-void DataMusicRecordMgr::resetRow(int p_key)
-{
-    auto *row = new CorrectionResult;
-    row->setLabel(tr(RowLabels[p_key]));
-    QVariantList empty;
-    for (int i = 0; i < m_corrections.value(0)->measureList().size(); ++i)
-        empty.append(QString());
-    row->setMeasureList(empty);
-    // Views drop the old row when they read the table again, after this call.
-    if (CorrectionResult *old = m_corrections.value(p_key))
-        old->deleteLater();
-    m_corrections.insert(p_key, row);
-}
-
 void DataMusicRecordMgr::onMusicCorrectionResultsReady(MusicCorrectionResults p_results)
 {
-    const auto fill = [this](int p_key, const QVector<double> &p_bands, const QVariant &p_totalA,
-                             const QVariant &p_totalC) {
-        if (p_bands.isEmpty())
-            return;
-        QVariantList values;
-        for (double value : p_bands)
-            values.append(value);
-        values << p_totalA << p_totalC;
-        m_corrections.value(p_key)->setMeasureList(values);
-    };
-    fill(1, p_results.roomBandsA, p_results.roomLA, 0);
-    fill(2, p_results.consoleBandsA, p_results.consoleLA, 0);
-    fill(3, p_results.correctionA, p_results.correctionLA, 0);
-    fill(4, p_results.roomBandsC, 0, p_results.roomLC);
-    fill(5, p_results.consoleBandsC, 0, p_results.consoleLC);
-    fill(6, p_results.correctionC, 0, p_results.correctionLC);
+    CorrectionTable::fill(m_corrections, p_results);
 
     m_establishment = p_results.establishment;
     m_configuration = p_results.location;
@@ -447,10 +395,7 @@ QByteArray DataMusicRecordMgr::header() const
     values.recordIntegrationTime = m_recordIntegrationTime;
     values.slowIntegrationTime = m_slowIntegrationTime;
     values.correctionDateTime = m_correctionDateTime;
-    for (auto it = m_rowLabels.cbegin(); it != m_rowLabels.cend(); ++it) {
-        const CorrectionResult *row = m_corrections.value(it.key());
-        values.rows.append({it.value(), row ? row->measureList() : QVariantList()});
-    }
+    values.rows = CorrectionTable::fileRows(m_corrections);
     return m_format.header(values);
 }
 

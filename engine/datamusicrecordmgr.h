@@ -2,6 +2,7 @@
 #define DATAMUSICRECORDMGR_H
 
 #include "correctionresult.h"
+#include "correctiontable.h"
 #include "measurementfileformat.h"
 #include "musiccorrectionresults.h"
 #include "musiclevelprocessingmodule.h"
@@ -79,7 +80,8 @@ public:
     RecorderStopwatch m_recordTimer;
     QDateTime m_startTime;
     QDateTime m_correctionDateTime;
-    QMap<int, CorrectionResult *> m_corrections;
+    // The correction table's rows, keyed 0 to 6 (see CorrectionTable).
+    QMap<int, CorrectionResult *> m_corrections = CorrectionTable::create();
     double m_maxDbA = 0.0;
     double m_maxDbC = 0.0;
 
@@ -100,7 +102,6 @@ public slots:
     void onMusicCorrectionResultsReady(MusicCorrectionResults p_results);
 
 private:
-    void resetRow(int p_key);
     // Whether the recording has run longer than the slow integration time plus a minute, on the
     // monotonic clock: only then are the slow levels compared with the limits.
     bool isOverrunWindow() const;
@@ -122,7 +123,6 @@ private:
     QFile *m_file;
     QDateTime m_lastLineTime;
     QString m_correctionName;
-    QMap<int, QString> m_rowLabels;
     OverrunCounter m_lAeqOverrun;
     OverrunCounter m_lCeqOverrun;
     MusicLevelResults m_lastResults;
