@@ -1,21 +1,14 @@
 #include "advancedaudiodeviceinfo.h"
 
+#include "calibrationdownload.h"
 #include "calibrationtext.h"
+#include "microphoneprofilestore.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QRegularExpression>
-#include <QSettings>
 #include <QSslConfiguration>
-#include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,73 +32,11 @@ const QString kIsCustomSensitivity = QStringLiteral("isCustomSensitivity");
 const QString kAnalogGain = QStringLiteral("analogGain");
 const QString kFrequencyResponse = QStringLiteral("frequencyResponse");
 
-QString storePath()
-{
-    const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
-    const QString folder = (homes.isEmpty() ? QDir::homePath() : homes.first()) + "/KST";
-    QDir().mkpath(folder);
-    return folder + "/lib.ini";
-}
-
-bool toDouble(const QVariant &p_value, double *p_result)
-{
-    bool ok = false;
-    double d = 0.0;
-    switch (p_value.userType()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        d = p_value.toDouble(&ok);
-        break;
-    case QMetaType::QString:
-        d = p_value.toString().trimmed().toDouble(&ok); // always the C locale
-        break;
-    default:
-        break;
-    }
-    if (ok && std::isfinite(d)) {
-        *p_result = d;
-        return true;
-    }
-    return false;
-}
-
-bool toBool(const QVariant &p_value, bool *p_result)
-{
-    if (p_value.type() == QVariant::Bool) {
-        *p_result = p_value.toBool();
-        return true;
-    }
-    if (p_value.type() != QVariant::String)
-        return false;
-    const QString text = p_value.toString().trimmed().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1")) {
-        *p_result = true;
-        return true;
-    }
-    if (text == QLatin1String("false") || text == QLatin1String("0")) {
-        *p_result = false;
-        return true;
-    }
-    return false;
-}
-
-void logUnreadable(const QString &p_group, const QString &p_key, const QVariant &p_value)
-{
-    qDebug() << "Profile store: ignoring unreadable value of" << p_group + "/" + p_key << ":"
-             << p_value;
-}
 } // namespace
-
-QSettings *AdvancedAudioDeviceInfo::m_settings = nullptr;
 
 QMutex &AdvancedAudioDeviceInfo::lock()
 {
-    static QMutex mutex;
-    return mutex;
+    return MicrophoneProfileStore::instance().lock();
 }
 
 AdvancedAudioDeviceInfo::AdvancedAudioDeviceInfo() = default;
@@ -113,12 +44,11 @@ AdvancedAudioDeviceInfo::AdvancedAudioDeviceInfo() = default;
 AdvancedAudioDeviceInfo::AdvancedAudioDeviceInfo(const QAudioDeviceInfo &p_info)
     : m_info(p_info), m_type(Generic)
 {
-    const QString path = storePath();
+    const QString path = MicrophoneProfileStore::defaultPath();
     qDebug() << "Settings file : " << path;
     {
         QMutexLocker locker(&lock());
-        delete m_settings;
-        m_settings = new QSettings(path, QSettings::IniFormat);
+        store().open(path);
     }
 
     getDeviceId();
@@ -145,7 +75,7 @@ AdvancedAudioDeviceInfo::AdvancedAudioDeviceInfo(const QAudioDeviceInfo &p_info)
         QMutexLocker locker(&lock());
         const QVariant stored = storedValueLocked(kAnalogGain);
         double gain = 0.0;
-        if (!stored.isValid() || !toDouble(stored, &gain))
+        if (!stored.isValid() || !MicrophoneProfileStore::toDouble(stored, &gain))
             m_analogGain = m_defaultAnalogGain;
     }
 
@@ -207,43 +137,24 @@ QString AdvancedAudioDeviceInfo::deviceId() const
 
 // --- Store access (lock held) -------------------------------------------------------------------
 
+MicrophoneProfileStore &AdvancedAudioDeviceInfo::store()
+{
+    return MicrophoneProfileStore::instance();
+}
+
 QVariant AdvancedAudioDeviceInfo::storedValueLocked(const QString &p_key) const
 {
-    if (m_deviceId.isEmpty() || !m_settings)
-        return {};
-    m_settings->beginGroup(m_deviceId);
-    const QVariant value = m_settings->value(p_key);
-    m_settings->endGroup();
-    return value;
+    return store().value(m_deviceId, p_key);
 }
 
 void AdvancedAudioDeviceInfo::writeLocked(const QString &p_key, const QVariant &p_value)
 {
-    if (m_deviceId.isEmpty() || !m_settings)
-        return;
-    m_settings->beginGroup(m_deviceId);
-    m_settings->setValue(p_key, p_value);
-    m_settings->endGroup();
-    syncLocked();
+    store().setValue(m_deviceId, p_key, p_value);
 }
 
 void AdvancedAudioDeviceInfo::removeLocked(const QString &p_key)
 {
-    if (m_deviceId.isEmpty() || !m_settings)
-        return;
-    m_settings->beginGroup(m_deviceId);
-    m_settings->remove(p_key);
-    m_settings->endGroup();
-    syncLocked();
-}
-
-void AdvancedAudioDeviceInfo::syncLocked() const
-{
-    // A calibration must reach the disk at once: the device may lose power at any time.
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        qWarning() << "Profile store: writing" << m_settings->fileName() << "failed, status"
-                   << m_settings->status();
+    store().remove(m_deviceId, p_key);
 }
 
 // --- Model
@@ -347,7 +258,7 @@ QString AdvancedAudioDeviceInfo::serialNumber() const
         if (value.type() == QVariant::String)
             m_serialNumber = value.toString();
         else
-            logUnreadable(m_deviceId, kSerialNumber, value);
+            MicrophoneProfileStore::logUnreadable(m_deviceId, kSerialNumber, value);
     }
     return m_serialNumber;
 }
@@ -364,9 +275,7 @@ void AdvancedAudioDeviceInfo::setSerialNumber(const QString &p_serialNumber)
 
 double AdvancedAudioDeviceInfo::sensitivityLocked() const
 {
-    const QVariant value = storedValueLocked(kSensitivity);
-    if (value.isValid() && !toDouble(value, &m_sensitivity))
-        logUnreadable(m_deviceId, kSensitivity, value);
+    store().readDouble(m_deviceId, kSensitivity, &m_sensitivity);
     return m_sensitivity;
 }
 
@@ -388,9 +297,7 @@ void AdvancedAudioDeviceInfo::setSensitivity(double p_sensitivity, bool p_custom
 bool AdvancedAudioDeviceInfo::isCustomSensitivity() const
 {
     QMutexLocker locker(&lock());
-    const QVariant value = storedValueLocked(kIsCustomSensitivity);
-    if (value.isValid() && !toBool(value, &m_isCustomSensitivity))
-        logUnreadable(m_deviceId, kIsCustomSensitivity, value);
+    store().readBool(m_deviceId, kIsCustomSensitivity, &m_isCustomSensitivity);
     return m_isCustomSensitivity;
 }
 
@@ -409,22 +316,15 @@ void AdvancedAudioDeviceInfo::setIsCustomSensitivity(bool p_custom)
 bool AdvancedAudioDeviceInfo::calibrated() const
 {
     QMutexLocker locker(&lock());
-    const QVariant value = storedValueLocked(kCalibrated);
-    if (value.isValid() && !toBool(value, &m_calibrated))
-        logUnreadable(m_deviceId, kCalibrated, value);
+    store().readBool(m_deviceId, kCalibrated, &m_calibrated);
     return m_calibrated;
 }
 
 void AdvancedAudioDeviceInfo::setCalibratedLocked(bool p_calibrated)
 {
     m_calibrated = p_calibrated;
-    if (m_deviceId.isEmpty() || !m_settings)
-        return;
-    m_settings->beginGroup(m_deviceId);
-    m_settings->setValue(kCalibrated, p_calibrated);
-    m_settings->setValue(kCalibrationDate, QDateTime::currentDateTime());
-    m_settings->endGroup();
-    syncLocked();
+    store().setValues(m_deviceId, {{kCalibrated, p_calibrated},
+                                   {kCalibrationDate, QDateTime::currentDateTime()}});
 }
 
 void AdvancedAudioDeviceInfo::setCalibrated(bool p_calibrated)
@@ -441,7 +341,7 @@ QDateTime AdvancedAudioDeviceInfo::calibrationDateTime() const
         return {};
     const QDateTime date = value.toDateTime();
     if (!date.isValid())
-        logUnreadable(m_deviceId, kCalibrationDate, value);
+        MicrophoneProfileStore::logUnreadable(m_deviceId, kCalibrationDate, value);
     return date;
 }
 
@@ -449,9 +349,7 @@ double AdvancedAudioDeviceInfo::analogGainLocked() const
 {
     if (m_type != Umik)
         return m_analogGain;
-    const QVariant value = storedValueLocked(kAnalogGain);
-    if (value.isValid() && !toDouble(value, &m_analogGain))
-        logUnreadable(m_deviceId, kAnalogGain, value);
+    store().readDouble(m_deviceId, kAnalogGain, &m_analogGain);
     return m_analogGain;
 }
 
@@ -569,7 +467,7 @@ QVector<QPair<double, double>> AdvancedAudioDeviceInfo::frequencyResponseLocked(
                 continue;
             }
         }
-        logUnreadable(m_deviceId, kFrequencyResponse, entry);
+        MicrophoneProfileStore::logUnreadable(m_deviceId, kFrequencyResponse, entry);
     }
     return m_frequencyResponse;
 }
@@ -648,8 +546,7 @@ QUrl AdvancedAudioDeviceInfo::calibrationServiceAddress() const
     QVariant value;
     {
         QMutexLocker locker(&lock());
-        if (m_settings)
-            value = m_settings->value(QStringLiteral("CalibrationService/baseAddress"));
+        value = store().value(QStringLiteral("CalibrationService/baseAddress"));
     }
     const QString text = value.type() == QVariant::String
                              ? value.toString().trimmed()
@@ -669,70 +566,16 @@ bool AdvancedAudioDeviceInfo::loadCalibrationFromNetwork(
     if (m_downloading || m_type != Umik)
         return false;
 
-    // The serial number is typed in by the user: it becomes one path segment of the address
-    // only when it is made of letters, digits and points.
-    QString serial = serialNumber();
-    serial.remove(QLatin1Char('-'));
-    static const QRegularExpression serialExpression(QStringLiteral("\\A[A-Za-z0-9.]+\\z"));
-    if (!serialExpression.match(serial).hasMatch()) {
-        qDebug() << "Calibration download: unusable serial number" << serial;
-        return false;
-    }
-
-    const QUrl base = calibrationServiceAddress();
-    if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty() ||
-        base.hasQuery() || base.hasFragment()) {
-        qDebug() << "Calibration download: the service address is not an https address:"
-                 << base.toString();
-        return false;
-    }
-    QString path = base.path(QUrl::FullyEncoded);
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    path += QStringLiteral("/scripts/umikcal/umik.php/") +
-            QString::fromLatin1(QUrl::toPercentEncoding(serial)) + QStringLiteral(".txt");
-    QUrl address = base;
-    address.setPath(path, QUrl::StrictMode);
+    const QUrl address =
+        CalibrationDownload::textAddress(calibrationServiceAddress(), serialNumber());
     if (!address.isValid())
         return false;
-
-    QNetworkAccessManager manager;
-    QNetworkRequest request(address);
-    request.setSslConfiguration(p_sslConfiguration);
-    QNetworkReply *reply = manager.get(request); // owned by the manager
-
-    bool refused = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &refused] {
-        refused = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, &refused](qint64 p_received, qint64 p_total) {
-                         if (p_received > maxCalibrationTextBytes ||
-                             p_total > maxCalibrationTextBytes) {
-                             refused = true;
-                             reply->abort();
-                         }
-                     });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(p_timeoutMs);
+    const CalibrationDownload download(p_sslConfiguration, p_timeoutMs, maxCalibrationTextBytes);
+    QByteArray body;
     m_downloading = true;
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool fetched = download.fetch(address, &body);
     m_downloading = false;
-    deadline.stop();
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (refused || reply->error() != QNetworkReply::NoError || status != 200) {
-        qDebug() << "Calibration download failed:" << address.toString() << "status" << status
-                 << reply->errorString();
-        return false;
-    }
-    const QByteArray body = reply->read(maxCalibrationTextBytes + 1);
-    if (body.size() > maxCalibrationTextBytes)
+    if (!fetched)
         return false;
     const QString text = decodeCalibrationText(body);
     if (text.isEmpty() || text.contains(QLatin1String("Unable to locate")))

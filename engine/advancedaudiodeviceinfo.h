@@ -11,8 +11,8 @@
 #include <QVector>
 
 class DeviceAudioInput;
+class MicrophoneProfileStore;
 class QMutex;
-class QSettings;
 class QSslConfiguration;
 class QUrl;
 
@@ -125,9 +125,8 @@ protected:
     // A download of this object is running (never copied).
     bool m_downloading = false;
 
-    // The one store object, shared by every profile; null until the first construction from a
-    // device. Only used with lock() held.
-    static QSettings *m_settings;
+    // The lock of the profile store (see MicrophoneProfileStore), which also guards the cached
+    // fields of every profile.
     static QMutex &lock();
 
 private:
@@ -137,10 +136,11 @@ private:
     void refreshVolume() const;
 
     // The following run with lock() held.
+    static MicrophoneProfileStore &store();
+    // This profile's group of the store.
     QVariant storedValueLocked(const QString &p_key) const;
     void writeLocked(const QString &p_key, const QVariant &p_value);
     void removeLocked(const QString &p_key);
-    void syncLocked() const;
     double sensitivityLocked() const;
     double analogGainLocked() const;
     double volumeLocked() const;
