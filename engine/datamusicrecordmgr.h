@@ -11,7 +11,6 @@
 #include "recorderclock.h"
 
 #include <QByteArray>
-#include <QChar>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>

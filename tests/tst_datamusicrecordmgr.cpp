@@ -1,3 +1,7 @@
+// The recorder runs on a fake clock and a given locale; measurement files are compared byte for
+// byte with the format's own lines. Long because overrun timing, file placement, damaged files,
+// failures and separate processes killed or quitting each need real files and a clock driven step
+// by step.
 #include "datamusicrecordmgr.h"
 #include "fakerecorderclock.h"
 #include "measurementfiletexts.h"
@@ -7,8 +11,6 @@
 
 #include <memory>
 
-// The recorder runs on a fake clock and a given locale; measurement files are compared byte for
-// byte with the format's own lines.
 
 namespace
 {

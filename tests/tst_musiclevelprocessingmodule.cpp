@@ -1,3 +1,7 @@
+// The music-level module against real calibration files. Long because the module is a state
+// machine over those files: its steps, the room selection, the measurement windows and every way
+// a file can fail it (cut rows, damaged, unwritable or unsynced results) each need a calibration
+// driven through the states.
 #include "filterbankprocessingmodule.h"
 #include "musiclevelprocessingmodule.h"
 #include "testfiles.h"
