@@ -1,8 +1,6 @@
 #ifndef MUSICCORRECTIONRESULTS_H
 #define MUSICCORRECTIONRESULTS_H
 
-#include "signalprocessingtoolbox.h"
-
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
@@ -37,19 +35,7 @@ struct MusicCorrectionResults {
 
     // The totals: energy sums of the band vectors (minus infinity for an empty one) and the
     // room minus console differences.
-    void computeLACeq()
-    {
-        using SignalProcessingToolbox::sumLog;
-        consoleLZ = sumLog(consoleBandsZ);
-        consoleLA = sumLog(consoleBandsA);
-        consoleLC = sumLog(consoleBandsC);
-        roomLZ = sumLog(roomBandsZ);
-        roomLA = sumLog(roomBandsA);
-        roomLC = sumLog(roomBandsC);
-        correctionLZ = roomLZ - consoleLZ;
-        correctionLA = roomLA - consoleLA;
-        correctionLC = roomLC - consoleLC;
-    }
+    void computeLACeq();
 };
 
 Q_DECLARE_METATYPE(MusicCorrectionResults)
