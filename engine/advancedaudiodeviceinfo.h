@@ -21,9 +21,10 @@ class QUrl;
 // flag and date, frequency response, serial number) and the offset from dB full scale to dB SPL.
 //
 // A value type. Calibration values live in the profile store "lib.ini" (folder "KST" of the home
-// directory), one group per device id, shared by every copy: each getter of a stored value
-// re-reads the store. The store object and every profile's cached fields are guarded by one
-// class-wide lock, so a copy may be read from a processing thread.
+// directory, see MicrophoneProfileStore), one group per device id, shared by every copy: each
+// getter of a stored value re-reads the store. The store and every profile's cached fields are
+// guarded by the store's lock, so a copy may be read from a processing thread. Calibration texts
+// are read by parseCalibrationText and downloaded by CalibrationDownload.
 class AdvancedAudioDeviceInfo
 {
 public:
