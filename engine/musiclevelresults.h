@@ -1,7 +1,7 @@
 #ifndef MUSICLEVELRESULTS_H
 #define MUSICLEVELRESULTS_H
 
-#include "signalprocessingtoolbox.h"
+#include "frequencyband.h"
 
 #include <QDateTime>
 #include <QMetaType>

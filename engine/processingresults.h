@@ -1,7 +1,7 @@
 #ifndef PROCESSINGRESULTS_H
 #define PROCESSINGRESULTS_H
 
-#include "signalprocessingtoolbox.h"
+#include "frequencyband.h"
 
 #include <QDateTime>
 #include <QMetaType>

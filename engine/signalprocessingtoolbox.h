@@ -2,6 +2,7 @@
 #define SIGNALPROCESSINGTOOLBOX_H
 
 #include "biquadcascade.h"
+#include "frequencyband.h"
 
 #include <QMap>
 #include <QMetaType>
@@ -13,13 +14,6 @@ class IIRFilter;
 // Stateless numerics of the engine, its description of frequency bands and its filters.
 namespace SignalProcessingToolbox
 {
-
-struct frequencyBand {
-    double lowerFrequency = 0.0;
-    double centerFrequency = 0.0;
-    double upperFrequency = 0.0;
-    double nominalFrequency = -1.0;
-};
 
 enum eFrequencyWeightType { AWeighting = 0, CWeighting = 1 };
 
@@ -114,7 +108,5 @@ private:
 };
 
 } // namespace SignalProcessingToolbox
-
-Q_DECLARE_METATYPE(SignalProcessingToolbox::frequencyBand)
 
 #endif // SIGNALPROCESSINGTOOLBOX_H
