@@ -1,6 +1,7 @@
 #include "musiclevelprocessingmodule.h"
 
 #include "filterbankprocessingmodule.h"
+#include "loudestselection.h"
 #include "signalprocessingtoolbox.h"
 
 #include <QFileInfo>
@@ -73,35 +74,6 @@ MusicCalibrationFile::ResultVectors resultVectors(const MusicCorrectionResults &
             p_results.consoleBandsZ, p_results.consoleBandsA, p_results.consoleBandsC,
             p_results.correctionZ,   p_results.correctionA,   p_results.correctionC};
 }
-
-// The keep highest values of a section, ascending, each with the band vector of its row.
-class LoudestSelection
-{
-public:
-    explicit LoudestSelection(int p_keep) : m_keep(p_keep) {}
-
-    void offer(double p_value, const QVector<double> &p_bands)
-    {
-        if (m_values.size() < m_keep || p_value > m_values.first()) {
-            const int at = int(std::lower_bound(m_values.cbegin(), m_values.cend(), p_value) -
-                               m_values.cbegin());
-            m_values.insert(at, p_value);
-            m_bands.insert(at, p_bands);
-        }
-        while (m_values.size() > m_keep) {
-            m_values.removeFirst();
-            m_bands.removeFirst();
-        }
-    }
-
-    // Per band, the energy mean over the kept rows; empty when no row was kept.
-    QVector<double> bandLevels() const { return meanLog(m_bands); }
-
-private:
-    int m_keep;
-    QVector<double> m_values;
-    QVector<QVector<double>> m_bands;
-};
 
 } // namespace
 
