@@ -4,12 +4,15 @@
 #include "logmgr.h"
 #include "systemcommand.h"
 #include "usbbackup.h"
+#include "usbdrive.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QScreen>
@@ -32,7 +35,9 @@ ApplicationInfo *ApplicationInfo::instance()
 }
 
 ApplicationInfo::ApplicationInfo(QObject *p_parent)
-    : QObject(p_parent), m_deviceUUID(deviceIdentifier(QSysInfo::machineUniqueId()))
+    : QObject(p_parent), m_webglAvailable(platformPluginInstalled(
+                             QStringLiteral("qwebgl"), QCoreApplication::libraryPaths())),
+      m_deviceUUID(deviceIdentifier(QSysInfo::machineUniqueId()))
 {
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const qreal pixelRatio = screen->devicePixelRatio();
@@ -58,6 +63,26 @@ QByteArray ApplicationInfo::deviceIdentifier(const QByteArray &p_machineId)
     bytes[6] = char((bytes[6] & 0x0f) | 0x80);
     bytes[8] = char((bytes[8] & 0x3f) | 0x80);
     return QUuid::fromRfc4122(bytes).toByteArray(QUuid::WithoutBraces);
+}
+
+bool ApplicationInfo::platformPluginInstalled(const QString &p_key,
+                                              const QStringList &p_libraryPaths)
+{
+    for (const QString &path : p_libraryPaths) {
+        const QDir platforms(path + QStringLiteral("/platforms"));
+        const QStringList plugins =
+            platforms.entryList({QStringLiteral("*") + p_key + QStringLiteral("*")}, QDir::Files);
+        for (const QString &plugin : plugins) {
+            if (QLibrary::isLibrary(plugin))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString ApplicationInfo::usbMountPoint() const
+{
+    return ::usbMountPoint();
 }
 
 void ApplicationInfo::setReady(bool p_ready)

@@ -39,6 +39,11 @@ class ApplicationInfo : public QObject
     Q_PROPERTY(QString screenInformation READ screenInformation CONSTANT)
     Q_PROPERTY(QString currentLocale READ currentLocale CONSTANT)
     Q_PROPERTY(bool isTouchPlatform READ isTouchPlatform CONSTANT)
+    // The remote mode serves the user interface through the webgl platform plugin; whether that
+    // plugin is installed (the device's image carries it; a desktop system may not).
+    Q_PROPERTY(bool webglAvailable READ webglAvailable CONSTANT)
+    // Where the USB stick is mounted, as the rest of the program sees it.
+    Q_PROPERTY(QString usbMountPoint READ usbMountPoint CONSTANT)
 
 public:
     // The single instance, created on the first call.
@@ -49,6 +54,10 @@ public:
     // The device identifier derived from a machine id: a UUID-formatted text made from a salted
     // SHA-256 of the id, so that the id itself is never shown. Empty for an empty id.
     static QByteArray deviceIdentifier(const QByteArray &p_machineId);
+
+    // Whether a Qt platform plugin whose file name holds p_key (such as "qwebgl") lies in the
+    // folder "platforms" of one of the library paths.
+    static bool platformPluginInstalled(const QString &p_key, const QStringList &p_libraryPaths);
 
 public slots:
     bool ready() const { return m_ready; }
@@ -80,6 +89,8 @@ public slots:
     QString screenInformation() const { return m_screenInformation; }
     QString currentLocale() const { return m_locale.name(); }
     bool isTouchPlatform() const { return m_touchPlatform; }
+    bool webglAvailable() const { return m_webglAvailable; }
+    QString usbMountPoint() const;
 
     QLocale locale() const { return m_locale; }
     void setLocale(QLocale p_locale) { m_locale = p_locale; }
@@ -112,6 +123,7 @@ private:
     QString m_screenInformation;
     QLocale m_locale;
     bool m_touchPlatform = false;
+    bool m_webglAvailable = false;
     QByteArray m_deviceUUID;
     bool m_restartPending = false;
 };

@@ -3,9 +3,11 @@
 #include "logmgr.h"
 #include "usbdrive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -33,6 +35,7 @@ const QString RemoteModeEnabled = QStringLiteral("General/RemoteModeEnabled");
 const QString RemoteModePort = QStringLiteral("General/RemoteModePort");
 const QString RoomIndex = QStringLiteral("General/RoomIndex");
 const QString LogoIndex = QStringLiteral("General/Establishment/LogoIndex");
+const QString LogoFile = QStringLiteral("General/Establishment/LogoFile");
 const QString TriggerValue = QStringLiteral("ContinuousMode/TriggerValue");
 const QString TriggerTime = QStringLiteral("ContinuousMode/TriggerTime");
 const QString ConcertEnabled = QStringLiteral("ConcertMode/Enabled");
@@ -713,12 +716,10 @@ void ApplicationSettings::scanLogos()
 
     m_logos.clear();
     m_logos.append(QUrl());
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::NoSort);
+    // By name, so that the same stick always lists its logos in the same order.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &entry : entries)
         m_logos.append(QUrl::fromLocalFile(entry.filePath()));
-
-    // Reading the index brings a stored one past the new list back to the first entry.
-    logoIndex();
     emit logosChanged(logos());
 }
 
@@ -732,20 +733,27 @@ void ApplicationSettings::refreshLogos()
 
 int ApplicationSettings::logoIndex()
 {
-    // The first read lists the stick, which already brings a stored index back into the list.
     if (m_logos.isEmpty())
         scanLogos();
+    // The chosen logo is known by its file name: a stick whose list changed still shows it at
+    // its new place. Without it (no stick, or another stick) the stored position is shown when
+    // the list has one, else no logo; the choice itself stays stored for the stick's return.
+    const QString file = m_settings->value(Key::LogoFile).toString();
+    if (!file.isEmpty()) {
+        for (int i = 1; i < m_logos.size(); ++i) {
+            if (QFileInfo(m_logos.at(i).toLocalFile()).fileName() == file)
+                return i;
+        }
+    }
     const int index = m_settings->value(Key::LogoIndex).toInt();
-    if (index < m_logos.size())
-        return index;
-    setLogoIndex(0);
-    return 0;
+    return index < m_logos.size() ? index : 0;
 }
 
 void ApplicationSettings::setLogoIndex(int p_index)
 {
     writeValue(Key::LogoIndex, p_index);
     if (p_index >= 0 && p_index < m_logos.size()) {
+        writeValue(Key::LogoFile, QFileInfo(m_logos.at(p_index).toLocalFile()).fileName());
         m_currentLogo = m_logos.at(p_index);
         emit currentLogoChanged();
     }
@@ -786,20 +794,47 @@ void ApplicationSettings::repairAutostartEntry(const QString &p_path)
     file.close();
 }
 
+QString ApplicationSettings::desktopEntryExec(const QString &p_program)
+{
+    // One argument: quoted when it holds a reserved character, with '"', '`', '$' and '\\'
+    // escaped inside the quotes; then the escapes of a string value ('\\' doubled) and of the
+    // field codes ('%' doubled).
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString argument = p_program;
+    bool quote = false;
+    for (const QChar c : p_program)
+        quote = quote || reserved.contains(c);
+    if (quote) {
+        QString escaped;
+        for (const QChar c : p_program) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                c == QLatin1Char('\\'))
+                escaped += QLatin1Char('\\');
+            escaped += c;
+        }
+        argument = QLatin1Char('"') + escaped + QLatin1Char('"');
+    }
+    argument.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    argument.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return argument;
+}
+
 void ApplicationSettings::writeAutostartEntry(bool p_value) const
 {
+    // A complete desktop entry (desktop environments ignore an entry without Type, Name and
+    // Exec) that starts this very program, with the two keys that switch it on or off.
     const QString path = autostartFilePath();
-    {
-        QSettings entry(path, QSettings::NativeFormat);
-        entry.beginGroup(kDesktopEntryGroup);
-        entry.setValue(kGnomeAutostartKey, p_value);
-        entry.setValue(kKdeAutostartKey,
-                       p_value ? QStringLiteral("panel") : QStringLiteral("none"));
-        entry.endGroup();
-        entry.sync();
-        warnOnFailedWrite(entry);
-    }
-    repairAutostartEntry(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString program = QCoreApplication::applicationFilePath();
+    QByteArray content = "[" + kDesktopEntryGroup.toUtf8() + "]\n";
+    content += "Type=Application\n";
+    content += "Name=" + kApplicationName.toUtf8() + "\n";
+    content += "Exec=" + desktopEntryExec(program).toUtf8() + "\n";
+    content += kGnomeAutostartKey.toUtf8() + "=" + (p_value ? "true" : "false") + "\n";
+    content += kKdeAutostartKey.toUtf8() + "=" + (p_value ? "panel" : "none") + "\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        qCWarning(MainAppLogger, "Could not write the autostart entry %s", qUtf8Printable(path));
 }
 
 void ApplicationSettings::setRunAtStartup(bool p_value)

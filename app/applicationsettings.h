@@ -109,6 +109,9 @@ public:
     // Folds accented Latin letters (and a few others) to plain letters, one code unit at a time.
     QString removeDiacritic(const QString &p_text) const;
 
+    // The Exec value of a desktop entry that runs p_program without arguments.
+    static QString desktopEntryExec(const QString &p_program);
+
     Q_INVOKABLE void filterRooms(const QString &p_filterString);
     Q_INVOKABLE void addRoom(const QString &p_roomName);
     Q_INVOKABLE void removeRoom(int p_index);

@@ -379,6 +379,12 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
 {
     if (p_mode == m_recordMode)
         return;
+    // A sensitivity calibration drives the same microphone: it ends before a mode starts.
+    if (p_mode != Undefined) {
+        QMLDeviceInfoInterface *devices = QMLDeviceInfoInterface::instance();
+        if (devices->calibrationStarted())
+            devices->stopCalibration();
+    }
     m_recordMode = p_mode;
     if (p_mode != Concert)
         stopConcertTimers();

@@ -64,6 +64,49 @@ private slots:
         QCOMPARE(info.property("currentLocale").toString(), QStringLiteral("fr_FR"));
     }
 
+    // The remote mode's plugin is looked for in the folder "platforms" of each library path.
+    void webglPluginLookedForInTheLibraryPaths_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("other platforms") << QStringList{"platforms/libqxcb.so"} << false;
+        QTest::newRow("webgl") << QStringList{"platforms/libqxcb.so", "platforms/libqwebgl.so"}
+                               << true;
+        QTest::newRow("not a library") << QStringList{"platforms/libqwebgl.so.txt"} << false;
+        QTest::newRow("other folder") << QStringList{"imageformats/libqwebgl.so"} << false;
+    }
+
+    void webglPluginLookedForInTheLibraryPaths()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, installed);
+        QTemporaryDir empty;
+        QTemporaryDir plugins;
+        for (const QString &file : files)
+            QVERIFY(writeFileMakingFolders(plugins.filePath(file), "\x7f"
+                                                                   "ELF"));
+        QCOMPARE(ApplicationInfo::platformPluginInstalled("qwebgl", {empty.path(), plugins.path()}),
+                 installed);
+        // The property answers for the library paths of this process.
+        ApplicationInfo info;
+        QCOMPARE(
+            info.property("webglAvailable").toBool(),
+            ApplicationInfo::platformPluginInstalled("qwebgl", QCoreApplication::libraryPaths()));
+    }
+
+    // The USB stick's mount point is the program's one, with its override.
+    void usbMountPointForTheDocuments()
+    {
+        QTemporaryDir stick;
+        qputenv("KESTRALUM_USB_MOUNT", stick.path().toUtf8());
+        ApplicationInfo info;
+        QCOMPARE(info.property("usbMountPoint").toString(), stick.path());
+        qunsetenv("KESTRALUM_USB_MOUNT");
+        QCOMPARE(ApplicationInfo().property("usbMountPoint").toString(),
+                 QStringLiteral("/media/usb0"));
+    }
+
     void screenFacts()
     {
         ApplicationInfo info;

@@ -25,10 +25,15 @@ private slots:
     void indexPastTheListFallsBackToNoLogo_data();
     void indexPastTheListFallsBackToNoLogo();
     void refreshShowsTheNewSticksLogo();
+    void chosenLogoKeptByItsName();
     void settingTheIndexOrTheLogo();
     void firstStartWritesTheEntry();
     void writtenEntryIsRepairedAtOnce_data();
     void writtenEntryIsRepairedAtOnce();
+    void entryIsADesktopEntryRunningThisProgram_data();
+    void entryIsADesktopEntryRunningThisProgram();
+    void execQuotesAndEscapesThePath_data();
+    void execQuotesAndEscapesThePath();
     void readingWithoutAnEntryCreatesNoFile();
     void readingRepairsAndInterpretsAnEntry_data();
     void readingRepairsAndInterpretsAnEntry();
@@ -94,20 +99,63 @@ void TestLogosAutostart::indexPastTheListFallsBackToNoLogo()
     }
     ApplicationSettings settings;
     settings.Settings()->setValue(QStringLiteral("General/Establishment/LogoIndex"), stored);
+    settings.Settings()->sync();
     QSignalSpy indexChanged(&settings, &ApplicationSettings::logoIndexChanged);
     QSignalSpy logoChanged(&settings, &ApplicationSettings::currentLogoChanged);
 
     QCOMPARE(settings.logoIndex(), 0);
 
+    // Shown as no logo, but the venue's choice stays stored for the stick that holds it.
     QVERIFY(sameStoredValue(
-        readSettingsOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), 0));
-    QCOMPARE(indexChanged.count(), 1);
-    QCOMPARE(indexChanged.at(0).at(0).toInt(), 0);
-    QCOMPARE(logoChanged.count(), 1);
+        readSettingsOnDisk(home.settingsPath()).value("General/Establishment/LogoIndex"), stored));
+    QCOMPARE(indexChanged.count(), 0);
+    QCOMPARE(logoChanged.count(), 0);
     QCOMPARE(settings.currentLogo(), QUrl());
     // Without a stick, the folder is created where the stick would be mounted.
     QVERIFY(QFileInfo(home.logoFolder()).isDir());
     QCOMPARE(settings.logos().size(), stickPresent ? 3 : 1);
+}
+
+// The chosen logo is followed by its file name: a file added before it, a start without the
+// stick and the stick's return all keep it.
+void TestLogosAutostart::chosenLogoKeptByItsName()
+{
+    TempHome home;
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/b.png", "\x89PNG"));
+    QVERIFY(writeFileMakingFolders(home.logoFolder() + "/club.png", "\x89PNG"));
+    {
+        ApplicationSettings settings;
+        QCOMPARE(settings.logos(), QStringList());
+        QCOMPARE(settings.logoIndex(), -1);
+        QCOMPARE(settings.logos(), (QStringList{"", "b", "club"}));
+        settings.setLogoIndex(2);
+
+        QVERIFY(writeFileMakingFolders(home.logoFolder() + "/a.png", "\x89PNG"));
+        QSignalSpy indexChanged(&settings, &ApplicationSettings::logoIndexChanged);
+        settings.refreshLogos();
+        QCOMPARE(settings.logos(), (QStringList{"", "a", "b", "club"}));
+        QCOMPARE(indexChanged.count(), 1);
+        QCOMPARE(indexChanged.at(0).at(0).toInt(), 3);
+        QCOMPARE(settings.logoIndex(), 3);
+        QCOMPARE(QFileInfo(settings.currentLogo().toLocalFile()).fileName(), "club.png");
+    }
+    // A start without the stick: no logo shown, nothing stored over the choice.
+    const QString stick = home.usbMount();
+    QVERIFY(QDir(stick).rename(stick, stick + ".away"));
+    {
+        ApplicationSettings settings;
+        QCOMPARE(settings.logoIndex(), 0);
+        QCOMPARE(settings.currentLogo(), QUrl());
+        const QVariantMap onDisk = readSettingsOnDisk(home.settingsPath());
+        QCOMPARE(onDisk.value("General/Establishment/LogoFile").toString(), "club.png");
+        QVERIFY(sameStoredValue(onDisk.value("General/Establishment/LogoIndex"), 2));
+    }
+    QVERIFY(QDir().rmdir(stick + "/KESTRALUM/logos") && QDir().rmdir(stick + "/KESTRALUM"));
+    QVERIFY(QDir().rmdir(stick));
+    QVERIFY(QDir(stick + ".away").rename(stick + ".away", stick));
+    ApplicationSettings settings;
+    QCOMPARE(settings.logoIndex(), 3);
+    QCOMPARE(QFileInfo(settings.currentLogo().toLocalFile()).fileName(), "club.png");
 }
 
 void TestLogosAutostart::refreshShowsTheNewSticksLogo()
@@ -173,8 +221,10 @@ void TestLogosAutostart::firstStartWritesTheEntry()
     QVERIFY(content.startsWith("[Desktop Entry]\n"));
     QVERIFY(!content.contains("%20"));
     const QVariantMap entry = readSettingsOnDisk(home.autostartPath());
-    QCOMPARE(entry.keys(), (QStringList{"Desktop Entry/X-GNOME-Autostart-enabled",
-                                        "Desktop Entry/X-KDE-autostart-after"}));
+    QCOMPARE(entry.keys(),
+             (QStringList{"Desktop Entry/Exec", "Desktop Entry/Name", "Desktop Entry/Type",
+                          "Desktop Entry/X-GNOME-Autostart-enabled",
+                          "Desktop Entry/X-KDE-autostart-after"}));
     QVERIFY(sameStoredValue(entry.value("Desktop Entry/X-GNOME-Autostart-enabled"), true));
     QCOMPARE(entry.value("Desktop Entry/X-KDE-autostart-after").toString(),
              QStringLiteral("panel"));
@@ -204,7 +254,7 @@ void TestLogosAutostart::writtenEntryIsRepairedAtOnce()
     QVERIFY(content.startsWith("[Desktop Entry]\n"));
     QVERIFY(!content.contains("%20"));
     const QVariantMap entry = readSettingsOnDisk(home.autostartPath());
-    QCOMPARE(entry.size(), 2);
+    QCOMPARE(entry.size(), 5);
     QVERIFY(sameStoredValue(entry.value("Desktop Entry/X-GNOME-Autostart-enabled"), enabled));
     QCOMPARE(entry.value("Desktop Entry/X-KDE-autostart-after").toString(), after);
     QVERIFY(sameStoredValue(readSettingsOnDisk(home.settingsPath()).value("General/RunAtStartup"),
@@ -213,6 +263,59 @@ void TestLogosAutostart::writtenEntryIsRepairedAtOnce()
     QCOMPARE(changed.at(0).at(0).toBool(), enabled);
 
     QCOMPARE(settings.runAtStartup(), enabled);
+}
+
+void TestLogosAutostart::entryIsADesktopEntryRunningThisProgram_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestLogosAutostart::entryIsADesktopEntryRunningThisProgram()
+{
+    QFETCH(bool, enabled);
+    TempHome home;
+    ApplicationSettings settings;
+
+    settings.setRunAtStartup(enabled);
+
+    // Line by line, as a desktop environment reads it: the group, then key=value lines.
+    const QList<QByteArray> lines = readFile(home.autostartPath()).split('\n');
+    QCOMPARE(lines.value(0), QByteArray("[Desktop Entry]"));
+    QVERIFY(lines.contains("Type=Application"));
+    QVERIFY(lines.contains("Name=KESTRALUM"));
+    // The test program's path holds no reserved character: Exec is the path itself.
+    const QString program = QCoreApplication::applicationFilePath();
+    QVERIFY(QFileInfo(program).isExecutable());
+    QVERIFY(lines.contains("Exec=" + program.toUtf8()));
+    QVERIFY(lines.contains(enabled ? "X-GNOME-Autostart-enabled=true"
+                                   : "X-GNOME-Autostart-enabled=false"));
+    QVERIFY(lines.contains(enabled ? "X-KDE-autostart-after=panel" : "X-KDE-autostart-after=none"));
+    QCOMPARE(settings.runAtStartup(), enabled);
+}
+
+void TestLogosAutostart::execQuotesAndEscapesThePath_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("plain") << "/opt/kst/bin/kestralum"
+                           << "/opt/kst/bin/kestralum";
+    QTest::newRow("blank") << "/opt/my apps/kestralum"
+                           << "\"/opt/my apps/kestralum\"";
+    QTest::newRow("dollar") << "/opt/a$b/kestralum"
+                            << "\"/opt/a\\\\$b/kestralum\"";
+    QTest::newRow("percent") << "/opt/100%/kestralum"
+                             << "/opt/100%%/kestralum";
+    QTest::newRow("backslash") << "/opt/a\\b/k"
+                               << "\"/opt/a\\\\\\\\b/k\"";
+}
+
+void TestLogosAutostart::execQuotesAndEscapesThePath()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, exec);
+    QCOMPARE(ApplicationSettings::desktopEntryExec(program), exec);
 }
 
 void TestLogosAutostart::readingWithoutAnEntryCreatesNoFile()

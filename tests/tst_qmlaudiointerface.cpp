@@ -292,6 +292,37 @@ private slots:
         QCOMPARE(measurementFiles(), filesBefore);
     }
 
+    // A mode that starts during a sensitivity calibration ends the calibration first: only the
+    // measurement's input captures the microphone afterwards.
+    void modeStartEndsASensitivityCalibration_data()
+    {
+        QTest::addColumn<QMLAudioInterface::RecordMode>("mode");
+        QTest::newRow("rehearsals") << QMLAudioInterface::Rehearsals;
+        QTest::newRow("automatic") << QMLAudioInterface::Automatic;
+        QTest::newRow("concert") << QMLAudioInterface::Concert;
+    }
+
+    void modeStartEndsASensitivityCalibration()
+    {
+        QFETCH(QMLAudioInterface::RecordMode, mode);
+        QMLDeviceInfoInterface *devices = QMLDeviceInfoInterface::instance();
+        QMLAudioInterface audio;
+        QVERIFY(devices->startCalibration());
+        QCOMPARE(m_mic.count("start", MicName), 1);
+        QSignalSpy calibration(devices, &QMLDeviceInfoInterface::calibrationStartedChanged);
+
+        audio.setRecordMode(mode);
+
+        QVERIFY(!devices->calibrationStarted());
+        QCOMPARE(calibration.count(), 1);
+        QCOMPARE(m_mic.events(),
+                 (QStringList{"start " + MicName, "stop " + MicName, "start " + MicName}));
+        QVERIFY(audio.audioMeasuring());
+        audio.setRecordMode(QMLAudioInterface::Undefined);
+        // Going back to no mode starts nothing.
+        QVERIFY(!devices->calibrationStarted());
+    }
+
     // Automatic: the recorder starts after the hold above the trigger and stops after the hold
     // at or below it; the levels read 0 until it records.
     void automaticFollowsTheTrigger()
