@@ -5,7 +5,51 @@
     <name>AboutPage</name>
     <message>
         <source>Device UUID</source>
-        <translation type="vanished">ID</translation>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>All rights reserved.</source>
+        <translation>Tous droits réservés.</translation>
+    </message>
+    <message>
+        <source>Application Version</source>
+        <translation>Version de l&apos;application</translation>
+    </message>
+    <message>
+        <source>Build Number</source>
+        <translation>Numéro de build</translation>
+    </message>
+    <message>
+        <source>Build Hash</source>
+        <translation>Hash de build</translation>
+    </message>
+    <message>
+        <source>Build Date</source>
+        <translation>Date de build</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>UUID Copied</source>
+        <translation>ID copié</translation>
+    </message>
+    <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Site web</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>Check Updates</source>
+        <translation>Rechercher des mises à jour</translation>
     </message>
 </context>
 <context>
@@ -105,7 +149,87 @@
     <name>ProfilePage</name>
     <message>
         <source>Postal Code</source>
-        <translation type="vanished">CP</translation>
+        <translation>CP</translation>
+    </message>
+    <message>
+        <source>Establishment</source>
+        <translation>Établissement</translation>
+    </message>
+    <message>
+        <source>Configurations</source>
+        <translation>Configurations</translation>
+    </message>
+    <message>
+        <source>Street Name</source>
+        <translation>Rue</translation>
+    </message>
+    <message>
+        <source>Address Addition</source>
+        <translation>Complément d&apos;adresse</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Ville</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Pays</translation>
+    </message>
+    <message>
+        <source>Save Profile</source>
+        <translation>Enregistrer le profil</translation>
+    </message>
+    <message>
+        <source>Profile Saved</source>
+        <translation>Profil enregistré</translation>
+    </message>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>Refresh logos</source>
+        <translation>Actualiser les logos</translation>
+    </message>
+    <message>
+        <source>Search Configuration...</source>
+        <translation>Rechercher une configuration...</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation>Effacer la recherche</translation>
+    </message>
+    <message>
+        <source>Delete Configuration</source>
+        <translation>Supprimer la configuration</translation>
+    </message>
+    <message>
+        <source>Add Configuration</source>
+        <translation>Ajouter une configuration</translation>
+    </message>
+    <message>
+        <source>Validate ?</source>
+        <translation>Valider ?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to validate informations ?</source>
+        <translation>Êtes-vous sûr de vouloir valider les informations ?</translation>
+    </message>
+    <message>
+        <source>Delete ?</source>
+        <translation>Supprimer ?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete configuration </source>
+        <translation>Êtes-vous sûr de vouloir supprimer la configuration </translation>
+    </message>
+    <message>
+        <source>Configuration Name</source>
+        <translation>Nom de la configuration</translation>
+    </message>
+    <message>
+        <source>Please enter configuration name</source>
+        <translation>Veuillez saisir le nom de la configuration</translation>
     </message>
 </context>
 <context>
@@ -140,10 +264,200 @@
     </message>
 </context>
 <context>
+    <name>SettingsMicrophonePanel</name>
+    <message>
+        <source>No Microphone Found</source>
+        <translation>Aucun micro trouvé</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Périphérique</translation>
+    </message>
+    <message>
+        <source>Search Microphone</source>
+        <translation>Rechercher un micro</translation>
+    </message>
+    <message>
+        <source>Sampling rate (Hz)</source>
+        <translation>Fréquence d&apos;échantillonnage (Hz)</translation>
+    </message>
+    <message>
+        <source>Sample size (bits)</source>
+        <translation>Taille d&apos;échantillon (bits)</translation>
+    </message>
+    <message>
+        <source>Sensitivity (dBFS)</source>
+        <translation>Sensibilité (dBFS)</translation>
+    </message>
+    <message>
+        <source>Range (dB)</source>
+        <translation>Plage (dB)</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPage</name>
     <message>
         <source>Display Measurement Widget</source>
-        <translation type="vanished">Afficher le widget public</translation>
+        <translation>Afficher le widget public</translation>
+    </message>
+    <message>
+        <source>Touch screen will be disabled ! Access it from</source>
+        <translation>L&apos;écran tactile sera désactivé ! Accédez-y depuis</translation>
+    </message>
+    <message>
+        <source>in your browser !
+Do you want to accept changes and restart application ?</source>
+        <translation>dans votre navigateur !
+Voulez-vous accepter les changements et redémarrer l&apos;application ?</translation>
+    </message>
+    <message>
+        <source>Touch screen will be activated back !
+Do you want to accept changes and restart application ?</source>
+        <translation>L&apos;écran tactile sera réactivé !
+Voulez-vous accepter les changements et redémarrer l&apos;application ?</translation>
+    </message>
+    <message>
+        <source>Could not load calibration file : </source>
+        <translation>Impossible de charger le fichier de calibration : </translation>
+    </message>
+    <message>
+        <source> not found</source>
+        <translation> introuvable</translation>
+    </message>
+    <message>
+        <source>Calibration file loaded !</source>
+        <translation>Fichier de calibration chargé !</translation>
+    </message>
+    <message>
+        <source>Could not start the calibration : check that the microphone is connected.</source>
+        <translation>Impossible de démarrer la calibration : vérifiez que le micro est branché.</translation>
+    </message>
+    <message>
+        <source>Could not load calibration file</source>
+        <translation>Impossible de charger le fichier de calibration</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>Trigger points</source>
+        <translation>Seuils</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manuel</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>Calibrer</translation>
+    </message>
+    <message>
+        <source>Load Calibration</source>
+        <translation>Charger la calibration</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Sensitivity (dBFS)</source>
+        <translation>Sensibilité (dBFS)</translation>
+    </message>
+    <message>
+        <source>Input Levels</source>
+        <translation>Niveaux d&apos;entrée</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Concert Mode Enabled</source>
+        <translation>Mode concert activé</translation>
+    </message>
+    <message>
+        <source>Concert Mode</source>
+        <translation>Mode concert</translation>
+    </message>
+    <message>
+        <source>Automatic Mode Enabled</source>
+        <translation>Mode automatique activé</translation>
+    </message>
+    <message>
+        <source>Automatic Mode</source>
+        <translation>Mode automatique</translation>
+    </message>
+    <message>
+        <source>LCeq / LAeq Measurements</source>
+        <translation>Mesures LCeq / LAeq</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Display original LA/LCeq values</source>
+        <translation>Afficher les valeurs LA/LCeq non corrigées</translation>
+    </message>
+    <message>
+        <source>Invert LA/LCeq display</source>
+        <translation>Inverser l&apos;affichage LA/LCeq</translation>
+    </message>
+    <message>
+        <source>Launch software at os startup</source>
+        <translation>Lancer le logiciel au démarrage du système</translation>
+    </message>
+    <message>
+        <source>Remote Settings</source>
+        <translation>Mode distant</translation>
+    </message>
+    <message>
+        <source>Cancel Changes</source>
+        <translation>Annuler les changements</translation>
+    </message>
+    <message>
+        <source>Apply Changes</source>
+        <translation>Appliquer les changements</translation>
+    </message>
+    <message>
+        <source>Warning !</source>
+        <translation>Attention !</translation>
+    </message>
+</context>
+<context>
+    <name>TriggerPoints</name>
+    <message>
+        <source>Adult Mode Enabled</source>
+        <translation>Mode adulte activé</translation>
+    </message>
+    <message>
+        <source>Adult Mode</source>
+        <translation>Mode adulte</translation>
+    </message>
+    <message>
+        <source>Child Mode Enabled</source>
+        <translation>Mode enfant activé</translation>
+    </message>
+    <message>
+        <source>Child Mode</source>
+        <translation>Mode enfant</translation>
     </message>
 </context>
 <context>
