@@ -260,9 +260,9 @@ Item {
                 id: clearButton
 
                 objectName: "clearSearchButton"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                height: Math.min(64, parent.height)
+                x: searchField.width - width
+                y: (searchField.height - height) / 2
+                height: Math.min(64, searchField.height)
                 width: height
                 checkable: false
                 icon.source: "qrc:/qml/qml/images/svg/clear_black_24dp.svg"

@@ -30,6 +30,8 @@ Item {
     // The address shown for the remote mode, rebuilt on its triggers (never a binding on the
     // host address, whose every read looks it up anew).
     property string remoteAddress: ""
+    // Each column about half the page wide less the margins and spacing.
+    readonly property real cellWidth: Math.max(0, (width - 15) / 2)
 
     // 0 "Automatic" (a calibration file) or 1 "Manual" (a sensitivity against a calibrator).
     function calibrationKind(calibrated, hasResponse) {
@@ -157,13 +159,13 @@ Item {
 
         HeaderBar {
             Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             title: qsTr("Microphone")
         }
 
         HeaderBar {
             Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             title: qsTr("Trigger points")
         }
 
@@ -173,7 +175,7 @@ Item {
             objectName: "microphonePanel"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 3
         }
 
@@ -183,7 +185,7 @@ Item {
             objectName: "triggerPoints"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 3
         }
 
@@ -191,7 +193,7 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 2.5
             spacing: 0
 
@@ -386,9 +388,11 @@ Item {
 
         // Record section.
         ColumnLayout {
+            id: recordSection
+
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 2.5
             spacing: 5
 
@@ -398,6 +402,8 @@ Item {
             }
 
             RowLayout {
+                id: recordRow
+
                 Layout.fillWidth: true
                 spacing: 0
 
@@ -408,7 +414,8 @@ Item {
                     delegate: CustomToolButton {
                         objectName: modelData ? "concertModeButton" : "automaticModeButton"
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        Layout.preferredWidth: recordSection.width / 2
+                        Layout.maximumWidth: recordSection.width / 2
                         checkable: false
                         highlighted: false
                         checked: AppSettings.recordModeEnabled === modelData
@@ -431,11 +438,13 @@ Item {
 
         HeaderBar {
             Layout.fillWidth: true
+            Layout.preferredWidth: page.cellWidth
             title: qsTr("LCeq / LAeq Measurements")
         }
 
         HeaderBar {
             Layout.fillWidth: true
+            Layout.preferredWidth: page.cellWidth
             title: qsTr("General")
         }
 
@@ -443,7 +452,7 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 4
             spacing: 0
 
@@ -480,7 +489,7 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 4
             spacing: 0
 

@@ -30,6 +30,8 @@ Pane {
         spacing: 5
 
         RowLayout {
+            id: modeRow
+
             Layout.fillWidth: true
             spacing: 5
 
@@ -38,7 +40,8 @@ Pane {
 
                 objectName: "adultModeButton"
                 Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: (panel.availableWidth - modeRow.spacing) / 2
+                Layout.maximumWidth: (panel.availableWidth - modeRow.spacing) / 2
                 checkable: false
                 highlighted: false
                 checked: AppSettings.adultModeEnabled
@@ -56,7 +59,8 @@ Pane {
 
                 objectName: "childModeButton"
                 Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: (panel.availableWidth - modeRow.spacing) / 2
+                Layout.maximumWidth: (panel.availableWidth - modeRow.spacing) / 2
                 checkable: false
                 highlighted: false
                 checked: !AppSettings.adultModeEnabled

@@ -1,18 +1,31 @@
 // Runs the Qt Quick tests of this folder (tst_*.qml) against the resource tree, with the fonts,
-// types and context properties that start-up registers. The tests import the documents with
+// types and context properties that start-up registers. The microphone is the virtual one (the
+// context property "TestRig" sets its devices), the USB stick a temporary folder, systemctl and
+// rsync recording stand-ins. The tests import the documents with
 // import "qrc:/qml/qml". Test cases built on ControlTestCase fail on any warning logged while
 // they run, which they read from the context property "QmlWarnings".
 #include "applicationfonts.h"
 #include "qmlregistration.h"
+#include "virtualmic.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSettings>
+#include <QStorageInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtQuickTest>
+#include <memory>
 
 // Every warning and error logged while the documents run, handed on to the handler in place.
 class QmlWarningRecorder : public QObject
@@ -65,6 +78,122 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+// The surroundings of the documents, for the tests: the virtual microphones, the USB stick's
+// folder, files, the settings file as stored and the calls of the stand-in programs.
+class TestRig : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Before anything asks Qt for an audio device.
+    TestRig()
+    {
+        // Qt's plugins stay in reach (image formats, platforms...), but the only audio plugin
+        // is the virtual microphone.
+        const QDir system(QLibraryInfo::location(QLibraryInfo::PluginsPath));
+        for (const QString &folder : system.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (folder != QLatin1String("audio"))
+                QFile::link(system.filePath(folder), m_plugins.filePath(folder));
+        }
+        QFile::link(QStringLiteral(KST_VIRTUALMIC_PLUGIN_DIR "/audio"),
+                    m_plugins.filePath("audio"));
+        QCoreApplication::setLibraryPaths({m_plugins.path()});
+        qputenv("KESTRALUM_USB_MOUNT", QFile::encodeName(m_usb.path()));
+        // The stand-ins write their arguments, one call a line, with the remote-mode setting as
+        // the settings file holds it at that moment.
+        for (const QString &program : {QStringLiteral("systemctl"), QStringLiteral("rsync")}) {
+            const QString path = m_bin.filePath(program);
+            QFile script(path);
+            script.open(QIODevice::WriteOnly);
+            script.write(
+                "#!/bin/sh\necho \"" + program.toUtf8() +
+                " $* ($(grep '^RemoteModeEnabled=' \"$HOME/KESTRALUM/KESTRALUM.ini\"))\" >> \"" +
+                QFile::encodeName(callsPath()) + "\"\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv(("KESTRALUM_" + program.toUpper()).toLatin1().constData(),
+                    QFile::encodeName(path));
+        }
+        setMicrophones({});
+    }
+
+    // Devices as {name, signal ("sine" or "silence"), amplitude, frequency}; twenty seconds of
+    // sound a second.
+    Q_INVOKABLE void setMicrophones(const QVariantList &p_devices)
+    {
+        QList<VirtualMic::Device> devices;
+        for (const QVariant &entry : p_devices) {
+            const QVariantMap map = entry.toMap();
+            VirtualMic::Device device;
+            device.name = map.value("name").toString();
+            device.signal = map.value("signal").toString() == QLatin1String("silence")
+                                ? VirtualMic::Device::Silence
+                                : VirtualMic::Device::Sine;
+            device.amplitude = map.value("amplitude", 0.5).toDouble();
+            device.frequency = map.value("frequency", 1000.0).toDouble();
+            device.speed = 20.0;
+            devices << device;
+        }
+        m_mic.setDevices(devices);
+    }
+
+    Q_INVOKABLE QString usbRoot() const { return m_usb.path(); }
+    // Makes the USB stick's folder a real mount point (the backup copies only to one), or back.
+    Q_INVOKABLE void mountUsb(bool p_mounted)
+    {
+        qputenv("KESTRALUM_USB_MOUNT",
+                QFile::encodeName(p_mounted ? QStorageInfo(QDir::homePath()).rootPath()
+                                            : m_usb.path()));
+    }
+
+    Q_INVOKABLE bool writeFile(const QString &p_path, const QString &p_text)
+    {
+        QDir().mkpath(QFileInfo(p_path).absolutePath());
+        QFile file(p_path);
+        return file.open(QIODevice::WriteOnly) && file.write(p_text.toUtf8()) >= 0;
+    }
+
+    Q_INVOKABLE bool removeFile(const QString &p_path) { return QFile::remove(p_path); }
+
+    // A key of the settings file as it is on disk, undefined when absent.
+    Q_INVOKABLE QVariant storedSetting(const QString &p_key) const
+    {
+        const QSettings stored(QDir::homePath() + QStringLiteral("/KESTRALUM/KESTRALUM.ini"),
+                               QSettings::IniFormat);
+        return stored.value(p_key);
+    }
+
+    Q_INVOKABLE QStringList calls() const
+    {
+        QFile file(callsPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    Q_INVOKABLE void clearCalls() { QFile::remove(callsPath()); }
+
+    Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+
+    // Where the tests leave their pictures: KST_SCREENSHOT_DIR, or a folder of the home.
+    Q_INVOKABLE QString pictureFolder() const
+    {
+        const QString chosen = qEnvironmentVariable("KST_SCREENSHOT_DIR");
+        const QString folder =
+            chosen.isEmpty() ? QDir::homePath() + QStringLiteral("/pictures") : chosen;
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private:
+    QString callsPath() const { return m_bin.filePath(QStringLiteral("calls.txt")); }
+
+    QTemporaryDir m_plugins;
+    QTemporaryDir m_usb;
+    QTemporaryDir m_bin;
+    VirtualMic::Rig m_mic;
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -76,6 +205,7 @@ public slots:
         QCoreApplication::setOrganizationName(QStringLiteral("KST"));
         registerApplicationFonts();
         QmlRegistration::registerTypes();
+        m_rig = std::make_unique<TestRig>();
     }
 
     void qmlEngineAvailable(QQmlEngine *p_engine)
@@ -83,7 +213,11 @@ public slots:
         QmlRegistration::setContextProperties(*p_engine, QLocale(QLocale::French, QLocale::France));
         p_engine->rootContext()->setContextProperty(QStringLiteral("QmlWarnings"),
                                                     QmlWarningRecorder::instance());
+        p_engine->rootContext()->setContextProperty(QStringLiteral("TestRig"), m_rig.get());
     }
+
+private:
+    std::unique_ptr<TestRig> m_rig;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kestralum_quick, Setup)
