@@ -12,7 +12,7 @@ Item {
     property string platformName: Qt.platform.pluginName
     // On the device's screen (and in remote mode, where it would open on the device) no link
     // opens anything.
-    readonly property bool linksOpen: platformName !== "eglfs" && platformName !== "webgl"
+    readonly property bool linksOpen: page.platformName !== "eglfs" && page.platformName !== "webgl"
 
     function contactUrl(address) {
         return "mailto:" + address + "?Subject=Contact";

@@ -13,9 +13,9 @@ Pane {
 
     // The current microphone, or null.
     readonly property var device: QMLAudioDevicesInfo.currentDevice
-    readonly property bool hasDevice: device !== null && device !== undefined
-    readonly property int sampleRate: hasDevice ? firstOf(device.supportedSampleRates) : 0
-    readonly property int sampleSize: hasDevice ? firstOf(device.supportedSampleSizes) : 0
+    readonly property bool hasDevice: panel.device !== null && panel.device !== undefined
+    readonly property int sampleRate: panel.hasDevice ? panel.firstOf(panel.device.supportedSampleRates) : 0
+    readonly property int sampleSize: panel.hasDevice ? panel.firstOf(panel.device.supportedSampleSizes) : 0
     // The file chosen in the file dialog (systems without the USB stick's fixed path).
     signal calibrationFileChosen(url fileUrl)
     signal calibrationFileDialogCancelled

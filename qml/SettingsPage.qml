@@ -13,12 +13,12 @@ Item {
     // The platform plugin the window runs on, and whether the remote mode's plugin exists.
     property string platformName: Qt.platform.pluginName
     property bool remoteModeAvailable: AppInfo.webglAvailable
-    readonly property bool onDevice: Qt.platform.os === "android" || platformName === "eglfs"
-                                     || platformName === "webgl"
+    readonly property bool devicePlatform: Qt.platform.os === "android" || page.platformName === "eglfs"
+                                     || page.platformName === "webgl"
     readonly property real scalabityRatio: typeof mainApplication !== "undefined"
                                            ? mainApplication.scalabityRatio : 1
     readonly property var device: QMLAudioDevicesInfo.currentDevice
-    readonly property bool hasDevice: device !== null && device !== undefined
+    readonly property bool hasDevice: page.device !== null && page.device !== undefined
     // The calibration tabs and their content: no recording mode and no room calibration.
     readonly property bool calibrationAllowed: QMLAudio.recordMode === RecordMode.Undefined
                                                && !micPanel.roomCalibrationInProgress(
@@ -27,6 +27,8 @@ Item {
     property bool calibrationResultArrived: false
     // Why the last start of the sensitivity calibration failed, empty when it did not.
     property string calibrationError: ""
+    // What the last load of a calibration file told the user.
+    property string calibrationFileMessage: ""
     // The address shown for the remote mode, rebuilt on its triggers (never a binding on the
     // host address, whose every read looks it up anew).
     property string remoteAddress: ""
@@ -84,13 +86,14 @@ Item {
     }
 
     function finishFileCalibration(loaded, failure) {
-        if (loaded) {
-            fileCalibrateButton.ToolTip.show(qsTr("Calibration file loaded !"), 3000);
+        var message = loaded ? qsTr("Calibration file loaded !") : failure;
+        calibrationFileMessage = message;
+        fileCalibrateButton.ToolTip.text = message;
+        fileCalibrateButton.ToolTip.show(message, 3000);
+        if (loaded)
             device.serialNumber = serialField.text;
-        } else {
-            fileCalibrateButton.ToolTip.show(failure, 3000);
+        else
             serialField.text = device.serialNumber;
-        }
         device.calibrationLoaded();
     }
 
@@ -495,7 +498,7 @@ Item {
 
             CustomCheckBox {
                 objectName: "runAtStartupBox"
-                visible: !page.onDevice
+                visible: !page.devicePlatform
                 text: qsTr("Launch software at os startup")
                 checked: AppSettings.runAtStartup
                 onToggled: {
@@ -506,7 +509,7 @@ Item {
 
             CustomCheckBox {
                 objectName: "measurementWidgetBox"
-                visible: !page.onDevice
+                visible: !page.devicePlatform
                 text: qsTr("Display Measurement Widget")
                 checked: AppSettings.displayMeasurementWidget
                 onToggled: {

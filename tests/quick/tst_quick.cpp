@@ -5,6 +5,9 @@
 // import "qrc:/qml/qml". Test cases built on ControlTestCase fail on any warning logged while
 // they run, which they read from the context property "QmlWarnings".
 #include "applicationfonts.h"
+#include "applicationsettings.h"
+#include "musiccalibrationfile.h"
+#include "qmldeviceinfointerface.h"
 #include "qmlregistration.h"
 #include "virtualmic.h"
 
@@ -25,6 +28,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+#include <cmath>
 #include <memory>
 
 // Every warning and error logged while the documents run, handed on to the handler in place.
@@ -135,6 +139,50 @@ public:
             devices << device;
         }
         m_mic.setDevices(devices);
+    }
+
+    // The current microphone calibrated so that a sine of amplitude 0.5 reads 94 dB SPL, and the
+    // room selected with a complete calibration of no correction: a measurement can start.
+    Q_INVOKABLE bool prepareMeasurement(const QString &p_establishment, const QString &p_room)
+    {
+        QMLDeviceInfo *mic = QMLDeviceInfoInterface::instance()->currentDevice();
+        if (!mic || mic->deviceId().isEmpty())
+            return false;
+        mic->setSensitivity(20.0 * std::log10(0.5) + 93.97940008672037 - 94.0, false);
+        ApplicationSettings *store = ApplicationSettings::instance();
+        store->setEstablishment(p_establishment);
+        store->addRoom(p_room);
+        MusicCalibrationFile file;
+        file.create();
+        file.writeMainHeader(mic->deviceId(), p_establishment, p_room);
+        QVector<double> bands(10, 30.0);
+        bands[5] = 94.0;
+        ProcessingResults row;
+        row.lzeq = row.laeq = row.lceq = 94.0;
+        row.bandLz = row.bandLa = row.bandLc = bands;
+        const QDateTime start = QDateTime::currentDateTime();
+        file.writeRoomCalibrationHeader();
+        for (int i = 0; i < 3; ++i) {
+            row.dateTime = start.addSecs(i);
+            file.writeResults(row, 94.0, 94.0, 94.0);
+        }
+        file.writeConsoleCalibrationHeader();
+        for (int i = 0; i < 3; ++i) {
+            row.dateTime = start.addSecs(10 + i);
+            file.writeResults(row, 94.0, 94.0, 94.0);
+        }
+        const QVector<double> zero(10, 0.0);
+        file.writeCorrectionResults(bands, bands, bands, bands, bands, bands, zero, zero, zero);
+        file.close();
+        store->filterRooms(QString());
+        FilterProxyModel *rooms = store->roomsModel();
+        for (int row = 0; row < rooms->rowCount(); ++row) {
+            if (rooms->index(row, 0).data().toString() == p_room) {
+                store->setRoomIndex(row);
+                return true;
+            }
+        }
+        return false;
     }
 
     Q_INVOKABLE QString usbRoot() const { return m_usb.path(); }
