@@ -388,6 +388,7 @@ Item {
         objectName: "deleteDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: Math.min(page.width, 600)
         title: qsTr("Delete ?")
         modal: true
         closePolicy: Popup.CloseOnEscape
@@ -399,6 +400,8 @@ Item {
 
         Label {
             objectName: "deleteDialogText"
+            width: parent.width
+            wrapMode: Text.WordWrap
             text: qsTr("Are you sure you want to delete configuration ") + "<b>" + deleteDialog.roomName
                   + "</b> ?"
             textFormat: Text.StyledText

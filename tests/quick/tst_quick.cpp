@@ -11,6 +11,11 @@
 #include "qmlregistration.h"
 #include "virtualmic.h"
 
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+#include "../fakenetworkbackend.h"
+#include "networksettingsmanager.h"
+#endif
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,12 +26,14 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStorageInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtQml>
 #include <QtQuickTest>
 #include <cmath>
 #include <memory>
@@ -53,6 +60,15 @@ public:
             m_previous = previous;
     }
 
+    // Every message (of any kind) recorded since the last call.
+    Q_INVOKABLE QStringList takeMessages()
+    {
+        QMutexLocker locker(&m_mutex);
+        QStringList messages;
+        messages.swap(m_messages);
+        return messages;
+    }
+
     // The warnings recorded since the last call.
     Q_INVOKABLE QStringList take()
     {
@@ -71,6 +87,7 @@ private:
             QMutexLocker locker(&self->m_mutex);
             if (p_type == QtWarningMsg || p_type == QtCriticalMsg)
                 self->m_warnings.append(p_text);
+            self->m_messages.append(p_text);
             previous = self->m_previous;
         }
         if (previous)
@@ -79,6 +96,7 @@ private:
 
     QMutex m_mutex;
     QStringList m_warnings;
+    QStringList m_messages;
     QtMessageHandler m_previous = nullptr;
 };
 
@@ -185,7 +203,56 @@ public:
         return false;
     }
 
-    Q_INVOKABLE QString usbRoot() const { return m_usb.path(); }
+    // The network: each entry {name, wifi (bool), powered (bool), address}.
+    Q_INVOKABLE void setNetwork(const QVariantList &p_interfaces)
+    {
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+        if (!m_network)
+            return;
+        QVector<NetworkInterfaceInfo> interfaces;
+        for (const QVariant &entry : p_interfaces) {
+            const QVariantMap map = entry.toMap();
+            interfaces << interfaceInfo(
+                map.value("name").toString(),
+                map.value("wifi").toBool() ? NetworkSettingsType::Wifi : NetworkSettingsType::Wired,
+                map.value("powered").toBool(), map.value("address").toString());
+        }
+        m_network->set(interfaces);
+#else
+        Q_UNUSED(p_interfaces)
+#endif
+    }
+
+    // The power requests the network received, as "wlan0 up", since the last call.
+    Q_INVOKABLE QStringList takePowerRequests()
+    {
+        QStringList requests;
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+        if (m_network)
+            requests.swap(m_network->requests);
+#endif
+        return requests;
+    }
+
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+    // The documents of this engine see the network through a stand-in.
+    void useNetworkStandIn(QQmlEngine &p_engine)
+    {
+        const int type =
+            qmlTypeId("QtDeviceUtilities.NetworkSettings", 1, 0, "NetworkSettingsManager");
+        auto *manager = p_engine.singletonInstance<NetworkSettingsManager *>(type);
+        if (!manager)
+            return;
+        auto backend = std::make_unique<FakeNetworkBackend>();
+        m_network = backend.get();
+        manager->setBackend(std::move(backend));
+    }
+#endif
+
+    Q_INVOKABLE QString usbRoot() const
+    {
+        return m_usb.path();
+    }
     // Makes the USB stick's folder a real mount point (the backup copies only to one), or back.
     Q_INVOKABLE void mountUsb(bool p_mounted)
     {
@@ -201,7 +268,18 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(p_text.toUtf8()) >= 0;
     }
 
-    Q_INVOKABLE bool removeFile(const QString &p_path) { return QFile::remove(p_path); }
+    Q_INVOKABLE bool removeFile(const QString &p_path)
+    {
+        return QFile::remove(p_path);
+    }
+
+    Q_INVOKABLE bool copyFile(const QString &p_from, const QString &p_to)
+    {
+        QDir().mkpath(QFileInfo(p_to).absolutePath());
+        QFile::remove(p_to);
+        return QFile::copy(p_from, p_to) &&
+               QFile::setPermissions(p_to, QFile::ReadOwner | QFile::WriteOwner);
+    }
 
     // A key of the settings file as it is on disk, undefined when absent.
     Q_INVOKABLE QVariant storedSetting(const QString &p_key) const
@@ -219,9 +297,15 @@ public:
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
-    Q_INVOKABLE void clearCalls() { QFile::remove(callsPath()); }
+    Q_INVOKABLE void clearCalls()
+    {
+        QFile::remove(callsPath());
+    }
 
-    Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+    Q_INVOKABLE QString clipboardText() const
+    {
+        return QGuiApplication::clipboard()->text();
+    }
 
     // Where the tests leave their pictures: KST_SCREENSHOT_DIR, or a folder of the home.
     Q_INVOKABLE QString pictureFolder() const
@@ -234,8 +318,14 @@ public:
     }
 
 private:
-    QString callsPath() const { return m_bin.filePath(QStringLiteral("calls.txt")); }
+    QString callsPath() const
+    {
+        return m_bin.filePath(QStringLiteral("calls.txt"));
+    }
 
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+    QPointer<FakeNetworkBackend> m_network;
+#endif
     QTemporaryDir m_plugins;
     QTemporaryDir m_usb;
     QTemporaryDir m_bin;
@@ -262,6 +352,9 @@ public slots:
         p_engine->rootContext()->setContextProperty(QStringLiteral("QmlWarnings"),
                                                     QmlWarningRecorder::instance());
         p_engine->rootContext()->setContextProperty(QStringLiteral("TestRig"), m_rig.get());
+#ifdef KST_DEVICE_UTILITIES_STANDIN
+        m_rig->useNetworkStandIn(*p_engine);
+#endif
     }
 
 private:
