@@ -141,10 +141,22 @@ Item {
                         iconSize: 20
                         Material.accent: Material.Green
                         icon.source: "qrc:/qml/qml/images/svg/content_copy_black_24dp.svg"
-                        ToolTip.text: qsTr("Copy")
+                        // "UUID Copied" for two seconds after a copy.
+                        property bool copied: false
+
+                        ToolTip.text: copied ? qsTr("UUID Copied") : qsTr("Copy")
                         onClicked: {
                             AppInfo.copytoClipBoard(uuidLabel.text);
+                            copied = true;
+                            copiedTimer.restart();
                             ToolTip.show(qsTr("UUID Copied"), 2000);
+                        }
+
+                        Timer {
+                            id: copiedTimer
+
+                            interval: 2000
+                            onTriggered: copyButton.copied = false
                         }
                     }
                 }
