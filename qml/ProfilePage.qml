@@ -61,300 +61,283 @@ Item {
         searchField.forceActiveFocus();
     }
 
-    GridLayout {
+    RowLayout {
         anchors.fill: parent
         anchors.margins: 5
-        columns: 6
-        rowSpacing: 5
-        columnSpacing: 5
+        spacing: 5
 
-        HeaderBar {
-            Layout.row: 0
-            Layout.column: 0
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            Layout.minimumWidth: page.width / 2 - 10
-            Layout.preferredWidth: 1
-            title: qsTr("Establishment")
-        }
-
-        HeaderBar {
-            Layout.row: 0
-            Layout.column: 3
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            Layout.minimumWidth: page.width / 2 - 10
-            Layout.preferredWidth: 1
-            title: qsTr("Configurations")
-        }
-
-        CustomTextField {
-            id: establishmentField
-
-            objectName: "establishmentField"
-            Layout.row: 1
-            Layout.column: 0
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            enabled: !page.establishmentLocked
-            placeholderText: qsTr("Establishment")
-            placeholderTextColor: page.requiredColor
-        }
-
-        CustomTextField {
-            id: streetField
-
-            objectName: "streetField"
-            Layout.row: 2
-            Layout.column: 0
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            enabled: !page.addressLocked
-            placeholderText: qsTr("Street Name")
-            placeholderTextColor: page.requiredColor
-        }
-
-        CustomTextField {
-            id: additionField
-
-            objectName: "additionField"
-            Layout.row: 3
-            Layout.column: 0
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            visible: AppSettings.address === ""
-            enabled: !page.addressLocked
-            placeholderText: qsTr("Address Addition")
-        }
-
-        CustomTextField {
-            id: postalCodeField
-
-            objectName: "postalCodeField"
-            Layout.row: 4
-            Layout.column: 0
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            enabled: !page.addressLocked
-            placeholderText: qsTr("Postal Code")
-            placeholderTextColor: page.requiredColor
-            inputMethodHints: Qt.ImhDigitsOnly
-        }
-
-        CustomTextField {
-            id: cityField
-
-            objectName: "cityField"
-            Layout.row: 4
-            Layout.column: 1
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.preferredWidth: 2
-            enabled: !page.addressLocked
-            placeholderText: qsTr("City")
-            placeholderTextColor: page.requiredColor
-        }
-
-        CustomTextField {
-            id: countryField
-
-            objectName: "countryField"
-            Layout.row: 5
-            Layout.column: 0
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            enabled: !page.addressLocked
-            placeholderText: qsTr("Country")
-            placeholderTextColor: page.requiredColor
-        }
-
-        CustomToolButton {
-            id: saveButton
-
-            objectName: "saveProfileButton"
-            Layout.row: 5
-            Layout.column: 1
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.preferredWidth: 2
-            checkable: false
-            highlighted: true
-            enabled: page.profileEditable(page.addressLocked, page.establishmentLocked)
-            icon.source: "qrc:/qml/qml/images/svg/check_black_24dp.svg"
-            text: enabled ? qsTr("Save Profile") : qsTr("Profile Saved")
-            onClicked: validateDialog.open()
-        }
-
-        Image {
-            objectName: "logoImage"
-            Layout.row: 6
-            Layout.column: 0
-            Layout.columnSpan: 3
+        // The venue: establishment, address and logo.
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.topMargin: 20
-            Layout.bottomMargin: 20
-            source: AppSettings.currentLogo
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-        }
+            Layout.preferredWidth: (page.width - 15) / 2
+            spacing: 5
 
-        Label {
-            Layout.row: 7
-            Layout.column: 0
-            text: qsTr("Logo") + " : "
-            horizontalAlignment: Text.AlignRight
-            Layout.fillWidth: true
-        }
+            HeaderBar {
+                Layout.fillWidth: true
+                title: qsTr("Establishment")
+            }
 
-        CustomComboBox {
-            id: logoBox
+            CustomTextField {
+                id: establishmentField
 
-            objectName: "logoBox"
-            Layout.row: 7
-            Layout.column: 1
-            Layout.fillWidth: true
-            model: AppSettings.logos
-            currentIndex: AppSettings.logoIndex
-            // Only a user's choice is stored: the index Qt resets when the list changes is not.
-            onActivated: AppSettings.logoIndex = index
+                objectName: "establishmentField"
+                Layout.fillWidth: true
+                enabled: !page.establishmentLocked
+                placeholderText: qsTr("Establishment")
+                placeholderTextColor: page.requiredColor
+            }
 
-            // A new list resets the shown index: show the chosen logo again once it is in.
-            Connections {
-                target: AppSettings
+            CustomTextField {
+                id: streetField
 
-                function onLogosChanged() {
-                    Qt.callLater(function () {
-                        logoBox.currentIndex = Qt.binding(function () {
-                            return AppSettings.logoIndex;
-                        });
-                    });
+                objectName: "streetField"
+                Layout.fillWidth: true
+                enabled: !page.addressLocked
+                placeholderText: qsTr("Street Name")
+                placeholderTextColor: page.requiredColor
+            }
+
+            CustomTextField {
+                id: additionField
+
+                objectName: "additionField"
+                Layout.fillWidth: true
+                visible: AppSettings.address === ""
+                enabled: !page.addressLocked
+                placeholderText: qsTr("Address Addition")
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 5
+
+                CustomTextField {
+                    id: postalCodeField
+
+                    objectName: "postalCodeField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    enabled: !page.addressLocked
+                    placeholderText: qsTr("Postal Code")
+                    placeholderTextColor: page.requiredColor
+                    inputMethodHints: Qt.ImhDigitsOnly
+                }
+
+                CustomTextField {
+                    id: cityField
+
+                    objectName: "cityField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 2
+                    enabled: !page.addressLocked
+                    placeholderText: qsTr("City")
+                    placeholderTextColor: page.requiredColor
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 5
+
+                CustomTextField {
+                    id: countryField
+
+                    objectName: "countryField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    enabled: !page.addressLocked
+                    placeholderText: qsTr("Country")
+                    placeholderTextColor: page.requiredColor
+                }
+
+                CustomToolButton {
+                    id: saveButton
+
+                    objectName: "saveProfileButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 2
+                    checkable: false
+                    highlighted: true
+                    enabled: page.profileEditable(page.addressLocked, page.establishmentLocked)
+                    icon.source: "qrc:/qml/qml/images/svg/check_black_24dp.svg"
+                    text: enabled ? qsTr("Save Profile") : qsTr("Profile Saved")
+                    onClicked: validateDialog.open()
+                }
+            }
+
+            Image {
+                objectName: "logoImage"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.topMargin: 20
+                Layout.bottomMargin: 20
+                source: AppSettings.currentLogo
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 5
+
+                Label {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: qsTr("Logo") + " : "
+                    horizontalAlignment: Text.AlignRight
+                }
+
+                CustomComboBox {
+                    id: logoBox
+
+                    objectName: "logoBox"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    model: AppSettings.logos
+                    currentIndex: AppSettings.logoIndex
+                    // Only a user's choice is stored: the index Qt resets when the list changes is not.
+                    onActivated: AppSettings.logoIndex = index
+
+                    // A new list resets the shown index: show the chosen logo again once it is in.
+                    Connections {
+                        target: AppSettings
+
+                        function onLogosChanged() {
+                            Qt.callLater(function () {
+                                logoBox.currentIndex = Qt.binding(function () {
+                                    return AppSettings.logoIndex;
+                                });
+                            });
+                        }
+                    }
+                }
+
+                CustomToolButton {
+                    objectName: "refreshLogosButton"
+                    checkable: false
+                    icon.source: "qrc:/qml/qml/images/svg/sync_black_24dp.svg"
+                    Material.accent: Material.Green
+                    ToolTip.text: qsTr("Refresh logos")
+                    onClicked: AppSettings.refreshLogos()
                 }
             }
         }
 
-        CustomToolButton {
-            objectName: "refreshLogosButton"
-            Layout.row: 7
-            Layout.column: 2
-            checkable: false
-            icon.source: "qrc:/qml/qml/images/svg/sync_black_24dp.svg"
-            Material.accent: Material.Green
-            ToolTip.text: qsTr("Refresh logos")
-            onClicked: AppSettings.refreshLogos()
-        }
-
-        CustomTextField {
-            id: searchField
-
-            objectName: "roomSearchField"
-            Layout.row: 1
-            Layout.column: 3
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            rightPadding: clearButton.width + 8
-            placeholderText: qsTr("Search Configuration...")
-            onTextChanged: AppSettings.filterRooms(text)
-
-            CustomToolButton {
-                id: clearButton
-
-                objectName: "clearSearchButton"
-                x: searchField.width - width
-                y: (searchField.height - height) / 2
-                height: Math.min(64, searchField.height)
-                width: height
-                checkable: false
-                icon.source: "qrc:/qml/qml/images/svg/clear_black_24dp.svg"
-                Material.accent: Material.Red
-                ToolTip.text: qsTr("Clear search")
-                onClicked: searchField.text = ""
-            }
-        }
-
-        ListView {
-            id: roomList
-
-            objectName: "roomList"
-            Layout.row: 2
-            Layout.column: 3
-            Layout.columnSpan: 3
-            Layout.rowSpan: 5
+        // The rooms.
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            model: AppSettings.roomsModel
-            currentIndex: AppSettings.roomIndex
-            ScrollBar.vertical: ScrollBar {}
+            Layout.preferredWidth: (page.width - 15) / 2
+            spacing: 5
 
-            delegate: ItemDelegate {
-                id: roomRow
+            HeaderBar {
+                Layout.fillWidth: true
+                title: qsTr("Configurations")
+            }
 
-                readonly property string roomName: model.display
-                readonly property color roomColor: roomName === AppSettings.currentRoom
-                                                   ? Material.color(Material.Green) : "white"
+            CustomTextField {
+                id: searchField
 
-                objectName: "roomRow_" + roomName
-                width: ListView.view.width
-                implicitWidth: 100
-                implicitHeight: 40
-                enabled: !QMLAudio.audioMeasuring
-                onClicked: AppSettings.roomIndex = index
+                objectName: "roomSearchField"
+                Layout.fillWidth: true
+                rightPadding: clearButton.width + 8
+                placeholderText: qsTr("Search Configuration...")
+                onTextChanged: AppSettings.filterRooms(text)
 
-                background: Rectangle {
-                    color: "transparent"
+                CustomToolButton {
+                    id: clearButton
 
-                    Rectangle {
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 1
-                        color: roomRow.roomColor
-                    }
+                    objectName: "clearSearchButton"
+                    x: searchField.width - width
+                    y: (searchField.height - height) / 2
+                    height: Math.min(64, searchField.height)
+                    width: height
+                    checkable: false
+                    icon.source: "qrc:/qml/qml/images/svg/clear_black_24dp.svg"
+                    Material.accent: Material.Red
+                    ToolTip.text: qsTr("Clear search")
+                    onClicked: searchField.text = ""
                 }
+            }
 
-                contentItem: RowLayout {
-                    Label {
-                        objectName: "roomLabel"
-                        Layout.fillWidth: true
-                        text: roomRow.roomName
-                        color: roomRow.roomColor
-                        elide: Text.ElideRight
-                        verticalAlignment: Text.AlignVCenter
+            ListView {
+                id: roomList
+
+                objectName: "roomList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                model: AppSettings.roomsModel
+                currentIndex: AppSettings.roomIndex
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: ItemDelegate {
+                    id: roomRow
+
+                    readonly property string roomName: model.display
+                    readonly property color roomColor: roomName === AppSettings.currentRoom
+                                                       ? Material.color(Material.Green) : "white"
+
+                    objectName: "roomRow_" + roomName
+                    width: ListView.view.width
+                    implicitWidth: 100
+                    implicitHeight: 40
+                    enabled: !QMLAudio.audioMeasuring
+                    onClicked: AppSettings.roomIndex = index
+
+                    background: Rectangle {
+                        color: "transparent"
+
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: roomRow.roomColor
+                        }
                     }
 
-                    CustomToolButton {
-                        objectName: "deleteRoomButton"
-                        Layout.preferredHeight: 36
-                        Layout.preferredWidth: 36
-                        checkable: false
-                        highlighted: true
-                        text: "-"
-                        implicitWidth: 36
-                        font.pointSize: (typeof mainApplication !== "undefined"
-                                         ? mainApplication.font.pointSize : 10) * 2
-                        ToolTip.text: qsTr("Delete Configuration")
-                        onClicked: {
-                            deleteDialog.row = index;
-                            deleteDialog.roomName = roomRow.roomName;
-                            deleteDialog.open();
+                    contentItem: RowLayout {
+                        Label {
+                            objectName: "roomLabel"
+                            Layout.fillWidth: true
+                            text: roomRow.roomName
+                            color: roomRow.roomColor
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
+
+                        CustomToolButton {
+                            objectName: "deleteRoomButton"
+                            Layout.preferredHeight: 36
+                            Layout.preferredWidth: 36
+                            checkable: false
+                            highlighted: true
+                            text: "-"
+                            implicitWidth: 36
+                            font.pointSize: (typeof mainApplication !== "undefined"
+                                             ? mainApplication.font.pointSize : 10) * 2
+                            ToolTip.text: qsTr("Delete Configuration")
+                            onClicked: {
+                                deleteDialog.row = index;
+                                deleteDialog.roomName = roomRow.roomName;
+                                deleteDialog.open();
+                            }
                         }
                     }
                 }
             }
-        }
 
-        CustomToolButton {
-            objectName: "addRoomButton"
-            Layout.row: 7
-            Layout.column: 3
-            Layout.columnSpan: 3
-            Layout.fillWidth: true
-            checkable: false
-            highlighted: true
-            enabled: !QMLAudio.audioMeasuring
-            icon.source: "qrc:/qml/qml/images/svg/add_black_24dp.svg"
-            text: qsTr("Add Configuration")
-            onClicked: nameDialog.open()
+            CustomToolButton {
+                objectName: "addRoomButton"
+                Layout.fillWidth: true
+                checkable: false
+                highlighted: true
+                enabled: !QMLAudio.audioMeasuring
+                icon.source: "qrc:/qml/qml/images/svg/add_black_24dp.svg"
+                text: qsTr("Add Configuration")
+                onClicked: nameDialog.open()
+            }
         }
     }
 

@@ -30,16 +30,38 @@ ControlTestCase {
         AboutPage {}
     }
 
-    function init() {
+    Component {
+        id: deviceSettingsComponent
+
+        DeviceSettings {}
+    }
+
+    // A venue with its rooms and logo, and a calibrated microphone.
+    function initTestCase() {
+        QmlWarnings.install();
         TestRig.setMicrophones([{ "name": "default:CARD=UMIK-1" }]);
         QMLAudioDevicesInfo.refreshDeviceList();
+        verify(TestRig.prepareMeasurement("Le Club", "Grande salle"));
+        ["Bar", "Terrasse", "Studio"].forEach(function (room) { AppSettings.addRoom(room); });
+        AppSettings.address = "12 rue des Arts";
+        AppSettings.postalCode = "69001";
+        AppSettings.city = "Lyon";
+        AppSettings.country = "France";
+        verify(TestRig.copyFile(":/qml/qml/images/png/software_logo_white_bis.png",
+                                TestRig.usbRoot() + "/KESTRALUM/logos/club.png"));
+        AppSettings.refreshLogos();
+        AppSettings.logoIndex = 1;
+        TestRig.setNetwork([{ "name": "eth0", "wifi": false, "powered": true,
+                              "address": "192.168.1.20" }]);
+        expectNoWarnings();
     }
 
     function test_picture_data() {
         return [
             { tag: "Settings", component: settingsComponent },
             { tag: "Profile", component: profileComponent },
-            { tag: "About", component: aboutComponent }
+            { tag: "About", component: aboutComponent },
+            { tag: "DeviceSettings", component: deviceSettingsComponent }
         ];
     }
 
@@ -52,7 +74,7 @@ ControlTestCase {
         waitForRendering(page);
         wait(200);
         const picture = grabImage(testCase);
-        picture.save(TestRig.pictureFolder() + "/" + data.tag + "Page.png");
+        picture.save(TestRig.pictureFolder() + "/" + data.tag + ".png");
         // Something is drawn over the dark background.
         verify(picture.width === testCase.width && picture.height === testCase.height);
     }
