@@ -75,7 +75,13 @@ ControlTestCase {
         wait(200);
         const picture = grabImage(testCase);
         picture.save(TestRig.pictureFolder() + "/" + data.tag + ".png");
-        // Something is drawn over the dark background.
-        verify(picture.width === testCase.width && picture.height === testCase.height);
+        compare(picture.width, testCase.width);
+        compare(picture.height, testCase.height);
+        // Texts and controls are drawn over the dark background: many colours in a sample.
+        const colours = {};
+        for (let y = 5; y < picture.height; y += 16)
+            for (let x = 5; x < picture.width; x += 16)
+                colours[picture.pixel(x, y)] = true;
+        verify(Object.keys(colours).length >= 8, Object.keys(colours).length + " colours");
     }
 }
