@@ -55,12 +55,13 @@ Pane {
         return hasDevice ? device.loadCalibrationFileImp(file) : false;
     }
 
-    // Asks for the calibration file of that serial number.
+    // Asks for the calibration file of that serial number, starting in startFolder (the home
+    // folder when empty).
     function openCalibrationFileDialog(serialNumber, startFolder) {
         fileDialogLoader.active = true;
         var dialog = fileDialogLoader.item;
         dialog.title = "Please select " + serialNumber + ".txt file : ";
-        dialog.folder = startFolder;
+        dialog.folder = startFolder !== "" ? startFolder : dialog.shortcuts.home;
         dialog.open();
     }
 

@@ -79,9 +79,10 @@ Item {
             finishFileCalibration(micPanel.loadCalibrationFile(url),
                                   qsTr("Could not load calibration file : ") + url + qsTr(" not found"));
         } else {
+            // On the device the dialog starts on the USB stick, elsewhere in the home folder.
             micPanel.openCalibrationFileDialog(serialField.text,
-                                               platformName === "eglfs" ? "file:////media/usb0"
-                                                                        : "file://" + AppInfo.usbMountPoint);
+                                               page.platformName === "eglfs"
+                                               ? "file://" + AppInfo.usbMountPoint : "");
         }
     }
 

@@ -257,6 +257,25 @@ ControlTestCase {
         compare(shownRooms(list), rooms);
     }
 
+    // While measuring, no room can be chosen or added.
+    function test_roomsLockedWhileMeasuring() {
+        TestRig.setMicrophones([{ "name": "default:CARD=UMIK-1" }]);
+        QMLAudioDevicesInfo.refreshDeviceList();
+        verify(TestRig.prepareMeasurement("Le Club", "Studio"));
+        const page = createPage();
+        const list = find(page, "roomList");
+        QMLAudio.recordMode = 1; // rehearsals
+        verify(QMLAudio.audioMeasuring);
+        const row = rowOf(list, "Cellar");
+        verify(!row.enabled);
+        mouseClick(row, 20, row.height / 2);
+        compare(AppSettings.currentRoom, "Studio");
+        verify(!find(page, "addRoomButton").enabled);
+        QMLAudio.recordMode = -1;
+        verify(row.enabled);
+        verify(find(page, "addRoomButton").enabled);
+    }
+
     // --- Logos from the USB stick
 
     function test_chosenLogoKeptAcrossAListChange() {
