@@ -56,6 +56,11 @@ ControlTestCase {
         expectNoWarnings();
     }
 
+    function cleanupTestCase() {
+        verify(TestRig.setFrench(false));
+        expectNoWarnings();
+    }
+
     function test_picture_data() {
         return [
             { tag: "Settings", component: settingsComponent },
@@ -65,7 +70,9 @@ ControlTestCase {
         ];
     }
 
+    // In French, as the device shows the pages.
     function test_picture(data) {
+        verify(TestRig.setFrench(true));
         const background = createTemporaryQmlObject(
                              "import QtQuick 2.15; import QtQuick.Controls 2.15; Pane { anchors.fill: parent }",
                              testCase);

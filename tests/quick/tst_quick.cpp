@@ -33,6 +33,7 @@
 #include <QStorageInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtQml>
 #include <QtQuickTest>
 #include <cmath>
@@ -302,6 +303,19 @@ public:
         QFile::remove(callsPath());
     }
 
+    // The application's French texts, as the device shows them, or back to the source texts, for
+    // the documents created afterwards.
+    Q_INVOKABLE bool setFrench(bool p_french)
+    {
+        QCoreApplication::removeTranslator(&m_french);
+        bool ok = true;
+        if (p_french) {
+            ok = m_french.load(QStringLiteral(":/translations/kestralum_fr.qm"));
+            ok = ok && QCoreApplication::installTranslator(&m_french);
+        }
+        return ok;
+    }
+
     Q_INVOKABLE QString clipboardText() const
     {
         return QGuiApplication::clipboard()->text();
@@ -326,6 +340,7 @@ private:
 #ifdef KST_DEVICE_UTILITIES_STANDIN
     QPointer<FakeNetworkBackend> m_network;
 #endif
+    QTranslator m_french;
     QTemporaryDir m_plugins;
     QTemporaryDir m_usb;
     QTemporaryDir m_bin;
