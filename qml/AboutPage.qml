@@ -134,6 +134,9 @@ Item {
                     CustomToolButton {
                         id: copyButton
 
+                        // "UUID Copied" for two seconds after a copy.
+                        property bool copied: false
+
                         objectName: "copyUuidButton"
                         Layout.preferredHeight: 30
                         Layout.preferredWidth: 30
@@ -141,9 +144,6 @@ Item {
                         iconSize: 20
                         Material.accent: Material.Green
                         icon.source: "qrc:/qml/qml/images/svg/content_copy_black_24dp.svg"
-                        // "UUID Copied" for two seconds after a copy.
-                        property bool copied: false
-
                         ToolTip.text: copied ? qsTr("UUID Copied") : qsTr("Copy")
                         onClicked: {
                             AppInfo.copytoClipBoard(uuidLabel.text);
@@ -195,7 +195,9 @@ Item {
             CustomToolButton {
                 objectName: "updateButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 200
+                // Wide enough for its text, in any language.
+                Layout.preferredWidth: Math.max(200, contentItem.implicitWidth + leftPadding
+                                                + rightPadding)
                 visible: UpdateMgr.updateEnabled
                 checkable: false
                 // No update during a measurement: the updater stops the program.

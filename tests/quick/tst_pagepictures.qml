@@ -51,12 +51,14 @@ ControlTestCase {
                                 TestRig.usbRoot() + "/KESTRALUM/logos/club.png"));
         AppSettings.refreshLogos();
         AppSettings.logoIndex = 1;
+        UpdateMgr.updateEnabled = true;
         TestRig.setNetwork([{ "name": "eth0", "wifi": false, "powered": true,
                               "address": "192.168.1.20" }]);
         expectNoWarnings();
     }
 
     function cleanupTestCase() {
+        UpdateMgr.updateEnabled = false;
         verify(TestRig.setFrench(false));
         expectNoWarnings();
     }
