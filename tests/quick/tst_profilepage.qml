@@ -228,6 +228,22 @@ ControlTestCase {
                     + " already exists !");
     }
 
+    // The store's message comes in the device's language.
+    function test_duplicateNameMessageInFrench() {
+        verify(TestRig.setFrench(true));
+        const page = createPage();
+        mouseClick(find(page, "addRoomButton"));
+        const dialog = find(page, "roomNameDialog");
+        tryVerify(function () { return dialog.opened; });
+        compare(dialog.title, "Nom de la configuration");
+        "Studio".split("").forEach(function (c) { keyClick(c); });
+        keyClick(Qt.Key_Return);
+        verify(TestRig.setFrench(false));
+        compare(errorSpy.count, 1);
+        compare(errorSpy.signalArguments[0][0], "La salle ou configuration Studio existe déja !");
+        compare(find(page, "roomList").count, rooms.length);
+    }
+
     function test_deleteUnderAFilter() {
         const page = createPage();
         const list = find(page, "roomList");
