@@ -161,6 +161,23 @@ ControlTestCase {
 
     // --- Automatic calibration: the serial number's file on the USB stick
 
+    function test_calibrationFilePath_data() {
+        return [
+            { tag: "linux", url: "file:///media/usb0/7000.12.txt", os: "linux",
+              path: "/media/usb0/7000.12.txt" },
+            { tag: "windows", url: "file:///C:/Users/a/7000.12.txt", os: "windows",
+              path: "C:/Users/a/7000.12.txt" },
+            { tag: "percent-encoded", url: "file:///media/usb%200/caf%C3%A9.txt", os: "linux",
+              path: "/media/usb 0/café.txt" },
+            { tag: "plain path", url: "/media/usb0/1.2.txt", os: "linux", path: "/media/usb0/1.2.txt" }
+        ];
+    }
+
+    function test_calibrationFilePath(data) {
+        const page = createPage();
+        compare(find(page, "microphonePanel").localPath(data.url, data.os), data.path);
+    }
+
     function test_serialField_data() {
         return [
             { tag: "digits around a dot", typed: "1234.56", text: "1234.56", enabled: true },
