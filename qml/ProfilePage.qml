@@ -58,7 +58,10 @@ Item {
         postalCodeField.text = AppSettings.postalCode;
         cityField.text = AppSettings.city;
         countryField.text = AppSettings.country;
-        searchField.forceActiveFocus();
+        // On the device a focused field opens the on-screen keyboard: the page is created at
+        // start-up, usually behind another one, so the search takes the focus only elsewhere.
+        if (platformName !== "eglfs" && platformName !== "webgl")
+            searchField.forceActiveFocus();
     }
 
     RowLayout {

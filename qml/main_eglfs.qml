@@ -270,13 +270,11 @@ ApplicationWindow {
                 clip: true
                 currentIndex: 2
 
-                Item {
+                ProfilePage {
                     objectName: "profilePage"
-                    property string name: "Profile"
                 }
-                Item {
+                SettingsPage {
                     objectName: "settingsPage"
-                    property string name: "Settings"
                 }
                 Item {
                     objectName: "correctionPage"
@@ -290,13 +288,11 @@ ApplicationWindow {
                     objectName: "realTimePage"
                     property string name: "RealTime"
                 }
-                Item {
+                DeviceSettings {
                     objectName: "deviceSettingsPage"
-                    property string name: "DeviceSettings"
                 }
-                Item {
+                AboutPage {
                     objectName: "aboutPage"
-                    property string name: "About"
                 }
             }
         }
