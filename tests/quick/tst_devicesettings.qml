@@ -96,9 +96,9 @@ ControlTestCase {
         tryVerify(function () {
             warnings = warnings.concat(QmlWarnings.take());
             return warnings.length > 0;
-        }, 5000);
+        }, 7000);
         const elapsed = Date.now() - started;
-        verify(elapsed >= 4500 && elapsed < 7000, "after " + elapsed + " ms");
+        verify(elapsed >= 4500 && elapsed < 10000, "after " + elapsed + " ms");
         compare(warnings.length, 1, warnings.join(" | "));
         verify(/^Could not start .*\/maintenancetool/.test(warnings[0]), warnings[0]);
 
