@@ -1,6 +1,7 @@
 #include "applicationsettings.h"
 
 #include "logmgr.h"
+#include "paths.h"
 #include "usbdrive.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace
 {
-
-const QString kApplicationName = QStringLiteral("KESTRALUM");
 
 namespace Key
 {
@@ -86,13 +84,10 @@ ApplicationSettings *ApplicationSettings::instance()
 
 ApplicationSettings::ApplicationSettings(QObject *p_parent) : QObject(p_parent)
 {
-    const QString home = QStandardPaths::standardLocations(QStandardPaths::HomeLocation).value(0);
-    const QString folder = home + QLatin1Char('/') + kApplicationName;
+    const QString folder = settingsFolderPath();
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
-    m_settings =
-        new QSettings(folder + QLatin1Char('/') + kApplicationName + QStringLiteral(".ini"),
-                      QSettings::IniFormat);
+    m_settings = new QSettings(settingsFilePath(), QSettings::IniFormat);
 
     m_roomsModel = new FilterProxyModel(this);
     m_roomsModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -708,8 +703,8 @@ QStringList ApplicationSettings::logos() const
 
 void ApplicationSettings::scanLogos()
 {
-    const QString folder =
-        usbMountPoint() + QLatin1Char('/') + kApplicationName + QStringLiteral("/logos");
+    const QString folder = usbMountPoint() + QLatin1Char('/') + QLatin1String(kApplicationName) +
+                           QStringLiteral("/logos");
     QDir dir(folder);
     if (!dir.exists())
         dir.mkpath(folder);
@@ -776,8 +771,8 @@ void ApplicationSettings::setCurrentLogo(const QUrl &p_logo)
 QString ApplicationSettings::autostartFilePath()
 {
     // The application's name itself: the store writes the entry before Qt knows that name.
-    return QDir::homePath() + QStringLiteral("/.config/autostart/") + kApplicationName.toLower() +
-           QStringLiteral(".desktop");
+    return homePath() + QStringLiteral("/.config/autostart/") +
+           QString::fromLatin1(kApplicationName).toLower() + QStringLiteral(".desktop");
 }
 
 void ApplicationSettings::repairAutostartEntry(const QString &p_path)
@@ -828,7 +823,7 @@ void ApplicationSettings::writeAutostartEntry(bool p_value) const
     const QString program = QCoreApplication::applicationFilePath();
     QByteArray content = "[" + kDesktopEntryGroup.toUtf8() + "]\n";
     content += "Type=Application\n";
-    content += "Name=" + kApplicationName.toUtf8() + "\n";
+    content += QByteArray("Name=") + kApplicationName + "\n";
     content += "Exec=" + desktopEntryExec(program).toUtf8() + "\n";
     content += kGnomeAutostartKey.toUtf8() + "=" + (p_value ? "true" : "false") + "\n";
     content += kKdeAutostartKey.toUtf8() + "=" + (p_value ? "panel" : "none") + "\n";

@@ -1,8 +1,8 @@
 #include "applicationfonts.h"
 #include "applicationsettings.h"
 #include "buildinfo.h"
-#include "datadir.h"
 #include "logmgr.h"
+#include "paths.h"
 #include "qmlregistration.h"
 #include "singleapplication.h"
 #include "stopsignals.h"
@@ -23,8 +23,6 @@
 
 namespace
 {
-
-const char *const applicationName = "KESTRALUM";
 
 // Loads a catalogue from the resources; on success installs it and makes its locale the default.
 void loadCatalogue(QCoreApplication &p_app, QTranslator &p_translator, const QString &p_name,
@@ -81,7 +79,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QUICK_CONTROLS_CONF", ":/qtquickcontrols2.conf");
 
     SingleApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
     QCoreApplication::setOrganizationName(QStringLiteral("KST"));
 

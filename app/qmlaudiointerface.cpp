@@ -1,15 +1,13 @@
 #include "qmlaudiointerface.h"
 
-#include "musiccalibrationfile.h"
-
 #include "applicationsettings.h"
 #include "concertschedule.h"
-#include "datadir.h"
 #include "datamusicrecordmgr.h"
 #include "deviceaudioinput.h"
 #include "filterbankprocessingmodule.h"
 #include "logmgr.h"
 #include "musiccalibrationfile.h"
+#include "paths.h"
 #include "qmlcorrectionmodel.h"
 #include "qmldeviceinfointerface.h"
 #include "qmlrealtimemodel.h"

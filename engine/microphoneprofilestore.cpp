@@ -1,9 +1,11 @@
 #include "microphoneprofilestore.h"
 
+#include "paths.h"
+
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <cmath>
@@ -16,10 +18,9 @@ MicrophoneProfileStore &MicrophoneProfileStore::instance()
 
 QString MicrophoneProfileStore::defaultPath()
 {
-    const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
-    const QString folder = (homes.isEmpty() ? QDir::homePath() : homes.first()) + "/KST";
-    QDir().mkpath(folder);
-    return folder + "/lib.ini";
+    const QString path = profileStorePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 void MicrophoneProfileStore::open(const QString &p_path)

@@ -1,6 +1,6 @@
 #include "musiccalibrationfile.h"
 
-#include "datadir.h"
+#include "paths.h"
 
 #include <QFileInfo>
 #include <QMap>

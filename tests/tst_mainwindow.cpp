@@ -6,7 +6,7 @@
 #include "applicationfonts.h"
 #include "applicationinfo.h"
 #include "applicationsettings.h"
-#include "datadir.h"
+#include "paths.h"
 #include "datamusicrecordmgr.h"
 #include "documentfolder.h"
 #include "messagerecorder.h"

@@ -3,7 +3,7 @@
 // home, the rooms' calibrations in real calibration files.
 #include "applicationsettings.h"
 #include "correctionresult.h"
-#include "datadir.h"
+#include "paths.h"
 #include "datamusicrecordmgr.h"
 #include "musiccalibrationfile.h"
 #include "qmlaudiointerface.h"

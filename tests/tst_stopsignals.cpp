@@ -2,7 +2,7 @@
 // signals a service manager, a terminal or a user sends: it quits through its normal path, so the
 // measurement file of the running concert gets its results.
 #include "advancedaudiodeviceinfo.h"
-#include "datadir.h"
+#include "paths.h"
 #include "musiccalibrationfile.h"
 #include "testfiles.h"
 #include "virtualmic.h"
