@@ -1,7 +1,7 @@
 #include "applicationinfo.h"
 
 #include "buildinfo.h"
-#include "logmgr.h"
+#include "mainapplogger.h"
 #include "systemcommand.h"
 #include "usbbackup.h"
 #include "usbdrive.h"

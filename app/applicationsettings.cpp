@@ -1,6 +1,6 @@
 #include "applicationsettings.h"
 
-#include "logmgr.h"
+#include "mainapplogger.h"
 #include "paths.h"
 #include "usbdrive.h"
 

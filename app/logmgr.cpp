@@ -1,5 +1,7 @@
 #include "logmgr.h"
 
+#include "mainapplogger.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>

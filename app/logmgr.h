@@ -2,16 +2,12 @@
 #define LOGMGR_H
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QString>
 #include <QTextStream>
 #include <QtGlobal>
 
 #include <atomic>
-
-// The shell's own messages use this category ("mainapp").
-Q_DECLARE_LOGGING_CATEGORY(MainAppLogger)
 
 // Writes every Qt message of the process into time-stamped files of a log folder, one line per
 // message, and hands each message on to the handler that was installed before it. A new file is

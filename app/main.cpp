@@ -2,6 +2,7 @@
 #include "applicationsettings.h"
 #include "buildinfo.h"
 #include "logmgr.h"
+#include "mainapplogger.h"
 #include "paths.h"
 #include "qmlregistration.h"
 #include "singleapplication.h"

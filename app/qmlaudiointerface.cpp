@@ -5,7 +5,7 @@
 #include "datamusicrecordmgr.h"
 #include "deviceaudioinput.h"
 #include "filterbankprocessingmodule.h"
-#include "logmgr.h"
+#include "mainapplogger.h"
 #include "musiccalibrationfile.h"
 #include "paths.h"
 #include "qmlcorrectionmodel.h"

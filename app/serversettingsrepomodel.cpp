@@ -1,7 +1,7 @@
 #include "serversettingsrepomodel.h"
 
 #include "applicationsettings.h"
-#include "logmgr.h"
+#include "mainapplogger.h"
 
 #include <QRegularExpression>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "singleinstance.h"
 
-#include "logmgr.h"
+#include "mainapplogger.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

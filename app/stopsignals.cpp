@@ -1,6 +1,6 @@
 #include "stopsignals.h"
 
-#include "logmgr.h"
+#include "mainapplogger.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

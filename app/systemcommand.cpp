@@ -1,6 +1,6 @@
 #include "systemcommand.h"
 
-#include "logmgr.h"
+#include "mainapplogger.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "applicationinfo.h"
 #include "buildinfo.h"
-#include "logmgr.h"
+#include "mainapplogger.h"
 #include "systemcommand.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "logmgr.h"
+#include "mainapplogger.h"
 #include "messagerecorder.h"
 #include "testfiles.h"
 

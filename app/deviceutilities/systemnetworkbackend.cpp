@@ -1,7 +1,7 @@
 #include "systemnetworkbackend.h"
 
 #include "deviceprograms.h"
-#include "logmgr.h"
+#include "mainapplogger.h"
 
 #include <QFileInfo>
 #include <QNetworkInterface>

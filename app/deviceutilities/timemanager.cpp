@@ -1,7 +1,7 @@
 #include "timemanager.h"
 
 #include "deviceprograms.h"
-#include "logmgr.h"
+#include "mainapplogger.h"
 #include "timezones.h"
 
 #include <QTimeZone>

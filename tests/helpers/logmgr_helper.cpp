@@ -3,6 +3,7 @@
 //                                  it would), logs one info and one warning line, exits with 0
 //   logmgr_helper fatal <folder>   logs one line, then a fatal message
 #include "logmgr.h"
+#include "mainapplogger.h"
 
 #include <QCoreApplication>
 #include <QStringList>
