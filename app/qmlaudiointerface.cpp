@@ -6,6 +6,7 @@
 #include "deviceaudioinput.h"
 #include "filterbankprocessingmodule.h"
 #include "mainapplogger.h"
+#include "measurementchain.h"
 #include "musiccalibrationfile.h"
 #include "paths.h"
 #include "qmlcorrectionmodel.h"
@@ -47,11 +48,27 @@ QMLAudioInterface::QMLAudioInterface(QObject *parent)
 }
 
 QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock, QObject *parent)
-    : QObject(parent), m_clock(p_clock), m_aboveTrigger(p_clock), m_belowTrigger(p_clock)
+    : QObject(parent), m_clock(p_clock), m_trigger(p_clock)
 {
     registerEngineMetaTypes();
     DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
     ApplicationSettings *settings = ApplicationSettings::instance();
+
+    // The published levels are announced as this object's own.
+    connect(&m_levels, &LiveLevels::origLAeqChanged, this, &QMLAudioInterface::origLAeqChanged);
+    connect(&m_levels, &LiveLevels::origLCeqChanged, this, &QMLAudioInterface::origLCeqChanged);
+    connect(&m_levels, &LiveLevels::fastLAeqChanged, this, &QMLAudioInterface::fastLAeqChanged);
+    connect(&m_levels, &LiveLevels::slowLAeqChanged, this, &QMLAudioInterface::slowLAeqChanged);
+    connect(&m_levels, &LiveLevels::slowLAeqThemeIndexChanged, this,
+            &QMLAudioInterface::slowLAeqThemeIndexChanged);
+    connect(&m_levels, &LiveLevels::fastLAeqThemeIndexChanged, this,
+            &QMLAudioInterface::fastLAeqThemeIndexChanged);
+    connect(&m_levels, &LiveLevels::fastLCeqChanged, this, &QMLAudioInterface::fastLCeqChanged);
+    connect(&m_levels, &LiveLevels::slowLCeqChanged, this, &QMLAudioInterface::slowLCeqChanged);
+    connect(&m_levels, &LiveLevels::slowLCeqThemeIndexChanged, this,
+            &QMLAudioInterface::slowLCeqThemeIndexChanged);
+    connect(&m_levels, &LiveLevels::fastLCeqThemeIndexChanged, this,
+            &QMLAudioInterface::fastLCeqThemeIndexChanged);
 
     m_elapsedTick.setInterval(500);
     connect(&m_elapsedTick, &QTimer::timeout, this, &QMLAudioInterface::elapsedTimeChanged);
@@ -60,7 +77,10 @@ QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_cloc
     connect(&m_concertStartTimer, &QTimer::timeout, this, &QMLAudioInterface::onConcertStart);
     connect(&m_concertEndTimer, &QTimer::timeout, this, &QMLAudioInterface::onConcertEnd);
 
-    m_audioInput = new DeviceAudioInput(this);
+    m_chain = std::make_unique<MeasurementChain>(this);
+    m_audioInput = m_chain->audioInput();
+    m_filterBank = m_chain->filterBank();
+    m_musicLevel = m_chain->musicLevel();
     // Queued: a restart of the capture passes through inactive and is running again by the time
     // this is handled; only a capture that stayed stopped ends the measurement.
     connect(
@@ -70,15 +90,8 @@ QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_cloc
                 onCaptureEnded();
         },
         Qt::QueuedConnection);
-    m_filterBank = new FilterBankProcessingModule;
-    m_filterBank->setAudioInput(m_audioInput);
     connect(m_filterBank, &AbstractProcessingModule::processingResultsReady, this,
             &QMLAudioInterface::onProcessingResultsReady);
-
-    m_musicLevel = new MusicLevelProcessingModule;
-    m_musicLevel->setProcessingModule(m_filterBank);
-    // This handler runs before the recorder's, so that a recording started on a result receives
-    // that result as its first.
     connect(m_musicLevel, &MusicLevelProcessingModule::musicLevelResultsReady, this,
             &QMLAudioInterface::onMusicLevelResultsReady);
     // Comes in the middle of every module operation; the stored state is read back afterwards.
@@ -92,10 +105,8 @@ QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_cloc
         Qt::DirectConnection);
     connect(m_musicLevel, &MusicLevelProcessingModule::correctionMeasureAdded, this,
             &QMLAudioInterface::onCorrectionMeasureAdded);
-    connect(m_musicLevel, &MusicLevelProcessingModule::musicLevelResultsReady, recorder,
-            &DataMusicRecordMgr::onMusicLevelResultsReady);
-    connect(m_musicLevel, &MusicLevelProcessingModule::musicCorrectionResultsReady, recorder,
-            &DataMusicRecordMgr::onMusicCorrectionResultsReady);
+    // After this object's own handlers: they run first.
+    m_chain->connectAnalysis(recorder);
     // A measurement file that cannot be made or written is the user's to know.
     connect(recorder, &DataMusicRecordMgr::error, this, &QMLAudioInterface::error);
 
@@ -114,10 +125,7 @@ QMLAudioInterface::~QMLAudioInterface()
     stopConcertTimers();
     if (m_audioRecording)
         DataMusicRecordMgr::instance()->stop();
-    m_audioInput->stop();
-    // The filter bank's worker thread reads the capture input: it ends first.
-    delete m_filterBank;
-    delete m_audioInput;
+    m_chain.reset();
 }
 
 // --- Measuring and recording switches
@@ -128,26 +136,7 @@ void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
         return;
     m_audioMeasuring = p_audioMesauring;
 
-    m_slowLAeqThemeIndex = 0;
-    emit slowLAeqThemeIndexChanged();
-    m_slowLCeqThemeIndex = 0;
-    emit slowLCeqThemeIndexChanged();
-    m_fastLAeqThemeIndex = 0;
-    emit fastLAeqThemeIndexChanged();
-    m_fastLCeqThemeIndex = 0;
-    emit fastLCeqThemeIndexChanged();
-    m_origLCeq = 0.0;
-    emit origLCeqChanged();
-    m_origLAeq = 0.0;
-    emit origLAeqChanged();
-    m_fastLCeq = 0.0;
-    emit fastLCeqChanged();
-    m_fastLAeq = 0.0;
-    emit fastLAeqChanged();
-    m_slowLCeq = 0.0;
-    emit slowLCeqChanged();
-    m_slowLAeq = 0.0;
-    emit slowLAeqChanged();
+    m_levels.reset();
 
     if (p_audioMesauring) {
         bool started = false;
@@ -213,7 +202,7 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
             recorder->stop();
             m_audioRecording = false;
             if (m_recordMode == Automatic)
-                m_triggerRecordingFailed = true;
+                m_trigger.recordingFailed();
             return;
         }
     } else {
@@ -408,9 +397,7 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
         emit recordModeChanged();
         break;
     case Automatic:
-        m_aboveTrigger.invalidate();
-        m_belowTrigger.invalidate();
-        m_triggerRecordingFailed = false;
+        m_trigger.reset();
         setEventName(QString());
         Q_FALLTHROUGH();
     case Rehearsals:
@@ -525,48 +512,10 @@ void QMLAudioInterface::onRoomChanged()
 
 // --- Results
 
-int QMLAudioInterface::themeIndex(double p_value, double p_limit, int p_previous)
-{
-    const int limit = int(p_limit);
-    const int low = limit - 3;
-    if (p_value < low)
-        return 1;
-    if (p_value > low && p_value < limit)
-        return 2;
-    if (p_value > limit)
-        return 3;
-    return p_previous;
-}
-
 void QMLAudioInterface::onProcessingResultsReady(ProcessingResults p_results)
 {
-    m_origLAeq = p_results.laeq;
-    emit origLAeqChanged();
-    m_origLCeq = p_results.lceq;
-    emit origLCeqChanged();
+    m_levels.setOriginal(p_results.laeq, p_results.lceq);
     emit elapsedTimeChanged();
-}
-
-void QMLAudioInterface::publishLevel(double p_value, double &p_stored, int &p_index, double p_limit,
-                                     void (QMLAudioInterface::*p_indexSignal)(),
-                                     void (QMLAudioInterface::*p_valueSignal)())
-{
-    if (p_value == p_stored)
-        return;
-    p_stored = p_value;
-    p_index = themeIndex(p_value, p_limit, p_index);
-    emit(this->*p_indexSignal)();
-    emit(this->*p_valueSignal)();
-}
-
-void QMLAudioInterface::clearLevel(double &p_value, int &p_index,
-                                   void (QMLAudioInterface::*p_indexSignal)(),
-                                   void (QMLAudioInterface::*p_valueSignal)())
-{
-    p_value = 0.0;
-    p_index = 0;
-    emit(this->*p_indexSignal)();
-    emit(this->*p_valueSignal)();
 }
 
 void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
@@ -575,27 +524,19 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
         const int trigger = ApplicationSettings::instance()->continuousModeTriggerValue();
         const qint64 holdMs =
             qint64(ApplicationSettings::instance()->continuousModeTriggerTime()) * 1000;
-        if (p_results.laeqFast > trigger) {
-            m_belowTrigger.invalidate();
-            if (!m_aboveTrigger.isValid())
-                m_aboveTrigger.start();
-            else if (m_aboveTrigger.elapsed() > holdMs && !m_audioRecording &&
-                     !m_triggerRecordingFailed)
-                setAudioRecording(true);
-        } else {
-            m_aboveTrigger.invalidate();
-            m_triggerRecordingFailed = false;
-            if (!m_belowTrigger.isValid())
-                m_belowTrigger.start();
-            else if (m_belowTrigger.elapsed() > holdMs && m_audioRecording)
-                setAudioRecording(false);
+        switch (m_trigger.update(p_results.laeqFast, trigger, holdMs, m_audioRecording)) {
+        case AutomaticTrigger::StartRecording:
+            setAudioRecording(true);
+            break;
+        case AutomaticTrigger::StopRecording:
+            setAudioRecording(false);
+            break;
+        case AutomaticTrigger::None:
+            break;
         }
     }
 
-    m_origLAeq = p_results.laeq1s;
-    emit origLAeqChanged();
-    m_origLCeq = p_results.lceq1s;
-    emit origLCeqChanged();
+    m_levels.setOriginal(p_results.laeq1s, p_results.lceq1s);
 
     if (m_audioRecording || m_recordMode == Rehearsals) {
         // A clock set back starts the sampling afresh instead of pausing it until it catches up.
@@ -609,28 +550,10 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
             m_lastRealTimeSample = p_results.dateTime;
         }
 
-        ApplicationSettings *settings = ApplicationSettings::instance();
-        publishLevel(p_results.laeqFast, m_fastLAeq, m_fastLAeqThemeIndex, settings->maxDBAValue(),
-                     &QMLAudioInterface::fastLAeqThemeIndexChanged,
-                     &QMLAudioInterface::fastLAeqChanged);
-        publishLevel(p_results.laeqSlow, m_slowLAeq, m_slowLAeqThemeIndex, settings->maxDBAValue(),
-                     &QMLAudioInterface::slowLAeqThemeIndexChanged,
-                     &QMLAudioInterface::slowLAeqChanged);
-        publishLevel(p_results.lceqFast, m_fastLCeq, m_fastLCeqThemeIndex, settings->maxDBCValue(),
-                     &QMLAudioInterface::fastLCeqThemeIndexChanged,
-                     &QMLAudioInterface::fastLCeqChanged);
-        publishLevel(p_results.lceqSlow, m_slowLCeq, m_slowLCeqThemeIndex, settings->maxDBCValue(),
-                     &QMLAudioInterface::slowLCeqThemeIndexChanged,
-                     &QMLAudioInterface::slowLCeqChanged);
+        const ApplicationSettings *settings = ApplicationSettings::instance();
+        m_levels.publish(p_results, settings->maxDBAValue(), settings->maxDBCValue());
     } else {
-        clearLevel(m_fastLAeq, m_fastLAeqThemeIndex, &QMLAudioInterface::fastLAeqThemeIndexChanged,
-                   &QMLAudioInterface::fastLAeqChanged);
-        clearLevel(m_slowLAeq, m_slowLAeqThemeIndex, &QMLAudioInterface::slowLAeqThemeIndexChanged,
-                   &QMLAudioInterface::slowLAeqChanged);
-        clearLevel(m_fastLCeq, m_fastLCeqThemeIndex, &QMLAudioInterface::fastLCeqThemeIndexChanged,
-                   &QMLAudioInterface::fastLCeqChanged);
-        clearLevel(m_slowLCeq, m_slowLCeqThemeIndex, &QMLAudioInterface::slowLCeqThemeIndexChanged,
-                   &QMLAudioInterface::slowLCeqChanged);
+        m_levels.clearRecorded();
     }
 }
 

@@ -1,6 +1,8 @@
 #ifndef QMLAUDIOINTERFACE_H
 #define QMLAUDIOINTERFACE_H
 
+#include "automatictrigger.h"
+#include "livelevels.h"
 #include "musiclevelprocessingmodule.h"
 #include "musiclevelresults.h"
 #include "processingresults.h"
@@ -11,7 +13,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QQmlListProperty>
 #include <QString>
 #include <QTimer>
@@ -22,6 +23,7 @@
 class CorrectionResult;
 class DeviceAudioInput;
 class FilterBankProcessingModule;
+class MeasurementChain;
 class QMLCorrectionModel;
 class QMLRealTimeModel;
 
@@ -81,9 +83,11 @@ public:
                                QObject *parent = nullptr);
     ~QMLAudioInterface() override;
 
-    // The colour class of a level against a limit (truncated toward zero to whole dB): 1 below
-    // the limit minus 3 dB, 2 between, 3 above; on either bound the previous class stays.
-    static int themeIndex(double p_value, double p_limit, int p_previous);
+    // The colour class of a level against a limit (LiveLevels::themeIndex).
+    static int themeIndex(double p_value, double p_limit, int p_previous)
+    {
+        return LiveLevels::themeIndex(p_value, p_limit, p_previous);
+    }
 
     QDate eventDate() const { return m_eventDate; }
     QString deviceId() const { return m_deviceId; }
@@ -113,16 +117,16 @@ public slots:
     MusicLevelProcessingModule::State recordState() const { return m_recordState; }
     void setRecordState(MusicLevelProcessingModule::State p_recordState);
 
-    double origLAeq() const { return m_origLAeq; }
-    double origLCeq() const { return m_origLCeq; }
-    double fastLAeq() const { return m_fastLAeq; }
-    double slowLAeq() const { return m_slowLAeq; }
-    int slowLAeqThemeIndex() const { return m_slowLAeqThemeIndex; }
-    int fastLAeqThemeIndex() const { return m_fastLAeqThemeIndex; }
-    double fastLCeq() const { return m_fastLCeq; }
-    double slowLCeq() const { return m_slowLCeq; }
-    int slowLCeqThemeIndex() const { return m_slowLCeqThemeIndex; }
-    int fastLCeqThemeIndex() const { return m_fastLCeqThemeIndex; }
+    double origLAeq() const { return m_levels.origLAeq(); }
+    double origLCeq() const { return m_levels.origLCeq(); }
+    double fastLAeq() const { return m_levels.fastLAeq(); }
+    double slowLAeq() const { return m_levels.slowLAeq(); }
+    int slowLAeqThemeIndex() const { return m_levels.slowLAeqThemeIndex(); }
+    int fastLAeqThemeIndex() const { return m_levels.fastLAeqThemeIndex(); }
+    double fastLCeq() const { return m_levels.fastLCeq(); }
+    double slowLCeq() const { return m_levels.slowLCeq(); }
+    int slowLCeqThemeIndex() const { return m_levels.slowLCeqThemeIndex(); }
+    int fastLCeqThemeIndex() const { return m_levels.fastLCeqThemeIndex(); }
 
     void onProcessingResultsReady(ProcessingResults p_results);
     void onMusicLevelResultsReady(MusicLevelResults p_results);
@@ -172,16 +176,13 @@ private:
     void failMeasurementStart();
     // The capture input stopped by itself (its device could not be restarted).
     void onCaptureEnded();
-    void publishLevel(double p_value, double &p_stored, int &p_index, double p_limit,
-                      void (QMLAudioInterface::*p_indexSignal)(),
-                      void (QMLAudioInterface::*p_valueSignal)());
-    void clearLevel(double &p_value, int &p_index, void (QMLAudioInterface::*p_indexSignal)(),
-                    void (QMLAudioInterface::*p_valueSignal)());
 
     static int correctionCount(QQmlListProperty<CorrectionResult> *p_list);
     static CorrectionResult *correctionAt(QQmlListProperty<CorrectionResult> *p_list, int p_index);
 
     std::shared_ptr<const RecorderClock> m_clock;
+    std::unique_ptr<MeasurementChain> m_chain;
+    // The chain's parts.
     DeviceAudioInput *m_audioInput = nullptr;
     FilterBankProcessingModule *m_filterBank = nullptr;
     MusicLevelProcessingModule *m_musicLevel = nullptr;
@@ -189,16 +190,8 @@ private:
     bool m_audioRecording = false;
     QString m_eventName;
     QDate m_eventDate;
-    double m_origLAeq = 0.0;
-    double m_origLCeq = 0.0;
-    double m_fastLAeq = 0.0;
-    double m_slowLAeq = 0.0;
-    int m_slowLAeqThemeIndex = 0;
-    int m_fastLAeqThemeIndex = 0;
-    double m_fastLCeq = 0.0;
-    double m_slowLCeq = 0.0;
-    int m_slowLCeqThemeIndex = 0;
-    int m_fastLCeqThemeIndex = 0;
+    // The published levels and colour classes; their signals are this object's.
+    LiveLevels m_levels;
     QString m_deviceId;
     QMLCorrectionModel *m_correctionModel = nullptr;
     QMLRealTimeModel *m_realTimeModel = nullptr;
@@ -206,12 +199,8 @@ private:
     QTimer m_elapsedTick;
     QTimer m_concertStartTimer;
     QTimer m_concertEndTimer;
-    // The automatic trigger's hold times, on the interface's clock.
-    RecorderStopwatch m_aboveTrigger;
-    RecorderStopwatch m_belowTrigger;
-    // The recorder could not open its file during the current run above the trigger: no new
-    // attempt (and message) before the next run.
-    bool m_triggerRecordingFailed = false;
+    // Automatic recording's decision, its hold times on the interface's clock.
+    AutomaticTrigger m_trigger;
     RecordMode m_recordMode = Undefined;
     MusicLevelProcessingModule::State m_recordState = MusicLevelProcessingModule::Undefined;
     // The current room's name as last handled: a room change is a change of this name.

@@ -1,0 +1,30 @@
+#include "measurementchain.h"
+
+#include "datamusicrecordmgr.h"
+#include "deviceaudioinput.h"
+#include "filterbankprocessingmodule.h"
+#include "musiclevelprocessingmodule.h"
+
+MeasurementChain::MeasurementChain(QObject *p_inputParent)
+{
+    m_audioInput = new DeviceAudioInput(p_inputParent);
+    m_filterBank = new FilterBankProcessingModule;
+    m_filterBank->setAudioInput(m_audioInput);
+    m_musicLevel = new MusicLevelProcessingModule;
+}
+
+MeasurementChain::~MeasurementChain()
+{
+    m_audioInput->stop();
+    delete m_filterBank;
+    delete m_audioInput;
+}
+
+void MeasurementChain::connectAnalysis(DataMusicRecordMgr *p_recorder)
+{
+    m_musicLevel->setProcessingModule(m_filterBank);
+    QObject::connect(m_musicLevel, &MusicLevelProcessingModule::musicLevelResultsReady, p_recorder,
+                     &DataMusicRecordMgr::onMusicLevelResultsReady);
+    QObject::connect(m_musicLevel, &MusicLevelProcessingModule::musicCorrectionResultsReady,
+                     p_recorder, &DataMusicRecordMgr::onMusicCorrectionResultsReady);
+}
