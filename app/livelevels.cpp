@@ -2,7 +2,9 @@
 
 #include "musiclevelresults.h"
 
-LiveLevels::LiveLevels(QObject *p_parent) : QObject(p_parent) {}
+#include <utility>
+
+LiveLevels::LiveLevels(Announce p_announce) : m_announce(std::move(p_announce)) {}
 
 int LiveLevels::themeIndex(double p_value, double p_limit, int p_previous)
 {
@@ -20,9 +22,9 @@ int LiveLevels::themeIndex(double p_value, double p_limit, int p_previous)
 void LiveLevels::setOriginal(double p_laeq, double p_lceq)
 {
     m_origLAeq = p_laeq;
-    emit origLAeqChanged();
+    m_announce(OrigLAeq);
     m_origLCeq = p_lceq;
-    emit origLCeqChanged();
+    m_announce(OrigLCeq);
 }
 
 void LiveLevels::publish(const MusicLevelResults &p_results, double p_limitA, double p_limitC)
@@ -44,9 +46,9 @@ void LiveLevels::reset()
     for (Level *level : {&m_slowLAeq, &m_slowLCeq, &m_fastLAeq, &m_fastLCeq})
         clearIndex(*level);
     m_origLCeq = 0.0;
-    emit origLCeqChanged();
+    m_announce(OrigLCeq);
     m_origLAeq = 0.0;
-    emit origLAeqChanged();
+    m_announce(OrigLAeq);
     for (Level *level : {&m_fastLCeq, &m_fastLAeq, &m_slowLCeq, &m_slowLAeq})
         clearValue(*level);
 }
@@ -57,8 +59,8 @@ void LiveLevels::publishLevel(Level &p_level, double p_value, double p_limit)
         return;
     p_level.value = p_value;
     p_level.index = themeIndex(p_value, p_limit, p_level.index);
-    emit(this->*p_level.indexSignal)();
-    emit(this->*p_level.valueSignal)();
+    m_announce(p_level.indexName);
+    m_announce(p_level.valueName);
 }
 
 void LiveLevels::clearLevel(Level &p_level)
@@ -70,11 +72,11 @@ void LiveLevels::clearLevel(Level &p_level)
 void LiveLevels::clearIndex(Level &p_level)
 {
     p_level.index = 0;
-    emit(this->*p_level.indexSignal)();
+    m_announce(p_level.indexName);
 }
 
 void LiveLevels::clearValue(Level &p_level)
 {
     p_level.value = 0.0;
-    emit(this->*p_level.valueSignal)();
+    m_announce(p_level.valueName);
 }

@@ -1,20 +1,34 @@
 #ifndef LIVELEVELS_H
 #define LIVELEVELS_H
 
-#include <QObject>
+#include <functional>
 
 struct MusicLevelResults;
 
 // The levels the pages show live: the uncorrected LAeq and LCeq of the last second, and a
 // recording's fast and slow LAeq and LCeq, each with its colour class against the active limit:
-// 0 no value, 1 below the limit minus 3 dB, 2 between, 3 above. Every change is announced, the
-// class before its level.
-class LiveLevels : public QObject
+// 0 no value, 1 below the limit minus 3 dB, 2 between, 3 above. Every change is announced to the
+// owner, a class before its level.
+class LiveLevels
 {
-    Q_OBJECT
-
 public:
-    explicit LiveLevels(QObject *p_parent = nullptr);
+    // The published values, each announced on its own.
+    enum Value {
+        OrigLAeq,
+        OrigLCeq,
+        FastLAeq,
+        SlowLAeq,
+        SlowLAeqThemeIndex,
+        FastLAeqThemeIndex,
+        FastLCeq,
+        SlowLCeq,
+        SlowLCeqThemeIndex,
+        FastLCeqThemeIndex
+    };
+    // Called with every value that is set, at once.
+    using Announce = std::function<void(Value)>;
+
+    explicit LiveLevels(Announce p_announce);
 
     // The colour class of a level against a limit (truncated toward zero to whole dB): 1 below
     // the limit minus 3 dB, 2 between, 3 above; on either bound the previous class stays.
@@ -41,23 +55,11 @@ public:
     // Measuring started or stopped: every class, then every level, back to 0, each announced.
     void reset();
 
-signals:
-    void origLAeqChanged();
-    void origLCeqChanged();
-    void fastLAeqChanged();
-    void slowLAeqChanged();
-    void slowLAeqThemeIndexChanged();
-    void fastLAeqThemeIndexChanged();
-    void fastLCeqChanged();
-    void slowLCeqChanged();
-    void slowLCeqThemeIndexChanged();
-    void fastLCeqThemeIndexChanged();
-
 private:
-    // One level of a recording with its class and the signals that announce them.
+    // One level of a recording with its class.
     struct Level {
-        void (LiveLevels::*indexSignal)();
-        void (LiveLevels::*valueSignal)();
+        Value valueName;
+        Value indexName;
         double value = 0.0;
         int index = 0;
     };
@@ -67,12 +69,13 @@ private:
     void clearIndex(Level &p_level);
     void clearValue(Level &p_level);
 
+    Announce m_announce;
     double m_origLAeq = 0.0;
     double m_origLCeq = 0.0;
-    Level m_fastLAeq{&LiveLevels::fastLAeqThemeIndexChanged, &LiveLevels::fastLAeqChanged};
-    Level m_slowLAeq{&LiveLevels::slowLAeqThemeIndexChanged, &LiveLevels::slowLAeqChanged};
-    Level m_fastLCeq{&LiveLevels::fastLCeqThemeIndexChanged, &LiveLevels::fastLCeqChanged};
-    Level m_slowLCeq{&LiveLevels::slowLCeqThemeIndexChanged, &LiveLevels::slowLCeqChanged};
+    Level m_fastLAeq{FastLAeq, FastLAeqThemeIndex};
+    Level m_slowLAeq{SlowLAeq, SlowLAeqThemeIndex};
+    Level m_fastLCeq{FastLCeq, FastLCeqThemeIndex};
+    Level m_slowLCeq{SlowLCeq, SlowLCeqThemeIndex};
 };
 
 #endif // LIVELEVELS_H

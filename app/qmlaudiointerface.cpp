@@ -48,27 +48,12 @@ QMLAudioInterface::QMLAudioInterface(QObject *parent)
 }
 
 QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock, QObject *parent)
-    : QObject(parent), m_clock(p_clock), m_trigger(p_clock)
+    : QObject(parent), m_clock(p_clock),
+      m_levels([this](LiveLevels::Value p_value) { announceLevel(p_value); }), m_trigger(p_clock)
 {
     registerEngineMetaTypes();
     DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
     ApplicationSettings *settings = ApplicationSettings::instance();
-
-    // The published levels are announced as this object's own.
-    connect(&m_levels, &LiveLevels::origLAeqChanged, this, &QMLAudioInterface::origLAeqChanged);
-    connect(&m_levels, &LiveLevels::origLCeqChanged, this, &QMLAudioInterface::origLCeqChanged);
-    connect(&m_levels, &LiveLevels::fastLAeqChanged, this, &QMLAudioInterface::fastLAeqChanged);
-    connect(&m_levels, &LiveLevels::slowLAeqChanged, this, &QMLAudioInterface::slowLAeqChanged);
-    connect(&m_levels, &LiveLevels::slowLAeqThemeIndexChanged, this,
-            &QMLAudioInterface::slowLAeqThemeIndexChanged);
-    connect(&m_levels, &LiveLevels::fastLAeqThemeIndexChanged, this,
-            &QMLAudioInterface::fastLAeqThemeIndexChanged);
-    connect(&m_levels, &LiveLevels::fastLCeqChanged, this, &QMLAudioInterface::fastLCeqChanged);
-    connect(&m_levels, &LiveLevels::slowLCeqChanged, this, &QMLAudioInterface::slowLCeqChanged);
-    connect(&m_levels, &LiveLevels::slowLCeqThemeIndexChanged, this,
-            &QMLAudioInterface::slowLCeqThemeIndexChanged);
-    connect(&m_levels, &LiveLevels::fastLCeqThemeIndexChanged, this,
-            &QMLAudioInterface::fastLCeqThemeIndexChanged);
 
     m_elapsedTick.setInterval(500);
     connect(&m_elapsedTick, &QTimer::timeout, this, &QMLAudioInterface::elapsedTimeChanged);
@@ -511,6 +496,24 @@ void QMLAudioInterface::onRoomChanged()
 }
 
 // --- Results
+
+void QMLAudioInterface::announceLevel(LiveLevels::Value p_value)
+{
+    // In the order of LiveLevels::Value.
+    static void (QMLAudioInterface::*const changed[])() = {
+        &QMLAudioInterface::origLAeqChanged,
+        &QMLAudioInterface::origLCeqChanged,
+        &QMLAudioInterface::fastLAeqChanged,
+        &QMLAudioInterface::slowLAeqChanged,
+        &QMLAudioInterface::slowLAeqThemeIndexChanged,
+        &QMLAudioInterface::fastLAeqThemeIndexChanged,
+        &QMLAudioInterface::fastLCeqChanged,
+        &QMLAudioInterface::slowLCeqChanged,
+        &QMLAudioInterface::slowLCeqThemeIndexChanged,
+        &QMLAudioInterface::fastLCeqThemeIndexChanged,
+    };
+    emit(this->*changed[p_value])();
+}
 
 void QMLAudioInterface::onProcessingResultsReady(ProcessingResults p_results)
 {

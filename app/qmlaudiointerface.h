@@ -176,6 +176,8 @@ private:
     void failMeasurementStart();
     // The capture input stopped by itself (its device could not be restarted).
     void onCaptureEnded();
+    // A published level or class was set: its own signal.
+    void announceLevel(LiveLevels::Value p_value);
 
     static int correctionCount(QQmlListProperty<CorrectionResult> *p_list);
     static CorrectionResult *correctionAt(QQmlListProperty<CorrectionResult> *p_list, int p_index);
@@ -190,7 +192,7 @@ private:
     bool m_audioRecording = false;
     QString m_eventName;
     QDate m_eventDate;
-    // The published levels and colour classes; their signals are this object's.
+    // The published levels and colour classes, announced through this object's signals.
     LiveLevels m_levels;
     QString m_deviceId;
     QMLCorrectionModel *m_correctionModel = nullptr;

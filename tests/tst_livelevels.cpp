@@ -4,30 +4,27 @@
 
 #include <QtTest>
 
-#include <memory>
-
 namespace
 {
 
-// Every announcement of the levels, in the order they come: the property's name.
-std::shared_ptr<QStringList> recordAnnouncements(LiveLevels &p_levels)
+// Live levels that note every announcement, in the order it comes, by the property's name.
+class NotedLevels
 {
-    auto seen = std::make_shared<QStringList>();
-    const auto note = [&p_levels, seen](void (LiveLevels::*p_signal)(), const char *p_name) {
-        QObject::connect(&p_levels, p_signal, [seen, p_name] { seen->append(p_name); });
-    };
-    note(&LiveLevels::origLAeqChanged, "origLAeq");
-    note(&LiveLevels::origLCeqChanged, "origLCeq");
-    note(&LiveLevels::fastLAeqChanged, "fastLAeq");
-    note(&LiveLevels::slowLAeqChanged, "slowLAeq");
-    note(&LiveLevels::slowLAeqThemeIndexChanged, "slowLAeqThemeIndex");
-    note(&LiveLevels::fastLAeqThemeIndexChanged, "fastLAeqThemeIndex");
-    note(&LiveLevels::fastLCeqChanged, "fastLCeq");
-    note(&LiveLevels::slowLCeqChanged, "slowLCeq");
-    note(&LiveLevels::slowLCeqThemeIndexChanged, "slowLCeqThemeIndex");
-    note(&LiveLevels::fastLCeqThemeIndexChanged, "fastLCeqThemeIndex");
-    return seen;
-}
+public:
+    NotedLevels()
+        : levels([this](LiveLevels::Value p_value) {
+              static const char *const names[] = {
+                  "origLAeq",           "origLCeq",           "fastLAeq", "slowLAeq",
+                  "slowLAeqThemeIndex", "fastLAeqThemeIndex", "fastLCeq", "slowLCeq",
+                  "slowLCeqThemeIndex", "fastLCeqThemeIndex"};
+              seen.append(QString::fromLatin1(names[p_value]));
+          })
+    {
+    }
+
+    LiveLevels levels;
+    QStringList seen;
+};
 
 MusicLevelResults results(double p_laeqFast, double p_laeqSlow, double p_lceqFast,
                           double p_lceqSlow)
@@ -51,10 +48,11 @@ private slots:
     // level announces nothing.
     void publish()
     {
-        LiveLevels levels;
-        const auto seen = recordAnnouncements(levels);
+        NotedLevels noted;
+        LiveLevels &levels = noted.levels;
+        QStringList &seen = noted.seen;
         levels.publish(results(98.9, 102.1, 110.0, 119.0), 102.0, 118.0);
-        QCOMPARE(*seen,
+        QCOMPARE(seen,
                  QStringList({"fastLAeqThemeIndex", "fastLAeq", "slowLAeqThemeIndex", "slowLAeq",
                               "fastLCeqThemeIndex", "fastLCeq", "slowLCeqThemeIndex", "slowLCeq"}));
         QCOMPARE(levels.fastLAeq(), 98.9);
@@ -66,25 +64,26 @@ private slots:
         QCOMPARE(levels.slowLCeq(), 119.0);
         QCOMPARE(levels.slowLCeqThemeIndex(), 3);
 
-        seen->clear();
+        seen.clear();
         // Only the slow LCeq changes; on the limit itself its class stays.
         levels.publish(results(98.9, 102.1, 110.0, 118.0), 102.0, 118.0);
-        QCOMPARE(*seen, QStringList({"slowLCeqThemeIndex", "slowLCeq"}));
+        QCOMPARE(seen, QStringList({"slowLCeqThemeIndex", "slowLCeq"}));
         QCOMPARE(levels.slowLCeqThemeIndex(), 3);
     }
 
     // Without a recording the four levels and their classes read 0, announced every time.
     void clearRecorded()
     {
-        LiveLevels levels;
+        NotedLevels noted;
+        LiveLevels &levels = noted.levels;
+        QStringList &seen = noted.seen;
         levels.publish(results(100.0, 100.0, 116.0, 116.0), 102.0, 118.0);
-        const auto seen = recordAnnouncements(levels);
         for (int i = 0; i < 2; ++i) {
-            seen->clear();
+            seen.clear();
             levels.clearRecorded();
-            QCOMPARE(*seen, QStringList({"fastLAeqThemeIndex", "fastLAeq", "slowLAeqThemeIndex",
-                                         "slowLAeq", "fastLCeqThemeIndex", "fastLCeq",
-                                         "slowLCeqThemeIndex", "slowLCeq"}));
+            QCOMPARE(seen, QStringList({"fastLAeqThemeIndex", "fastLAeq", "slowLAeqThemeIndex",
+                                        "slowLAeq", "fastLCeqThemeIndex", "fastLCeq",
+                                        "slowLCeqThemeIndex", "slowLCeq"}));
         }
         QCOMPARE(levels.fastLAeq(), 0.0);
         QCOMPARE(levels.slowLCeqThemeIndex(), 0);
@@ -93,14 +92,16 @@ private slots:
     // Measuring switched: every class, then the uncorrected levels, then the recorded ones.
     void reset()
     {
-        LiveLevels levels;
+        NotedLevels noted;
+        LiveLevels &levels = noted.levels;
+        QStringList &seen = noted.seen;
         levels.setOriginal(90.0, 95.0);
         levels.publish(results(100.0, 100.0, 116.0, 116.0), 102.0, 118.0);
-        const auto seen = recordAnnouncements(levels);
+        seen.clear();
         levels.reset();
-        QCOMPARE(*seen, QStringList({"slowLAeqThemeIndex", "slowLCeqThemeIndex",
-                                     "fastLAeqThemeIndex", "fastLCeqThemeIndex", "origLCeq",
-                                     "origLAeq", "fastLCeq", "fastLAeq", "slowLCeq", "slowLAeq"}));
+        QCOMPARE(seen, QStringList({"slowLAeqThemeIndex", "slowLCeqThemeIndex",
+                                    "fastLAeqThemeIndex", "fastLCeqThemeIndex", "origLCeq",
+                                    "origLAeq", "fastLCeq", "fastLAeq", "slowLCeq", "slowLAeq"}));
         for (double value : {levels.origLAeq(), levels.origLCeq(), levels.fastLAeq(),
                              levels.slowLAeq(), levels.fastLCeq(), levels.slowLCeq()})
             QCOMPARE(value, 0.0);
@@ -112,11 +113,12 @@ private slots:
     // The uncorrected levels are announced with every second, changed or not.
     void original()
     {
-        LiveLevels levels;
-        const auto seen = recordAnnouncements(levels);
+        NotedLevels noted;
+        LiveLevels &levels = noted.levels;
+        QStringList &seen = noted.seen;
         levels.setOriginal(90.0, 95.0);
         levels.setOriginal(90.0, 95.0);
-        QCOMPARE(*seen, QStringList({"origLAeq", "origLCeq", "origLAeq", "origLCeq"}));
+        QCOMPARE(seen, QStringList({"origLAeq", "origLCeq", "origLAeq", "origLCeq"}));
         QCOMPARE(levels.origLAeq(), 90.0);
         QCOMPARE(levels.origLCeq(), 95.0);
     }
