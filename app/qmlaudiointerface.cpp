@@ -43,17 +43,23 @@ QMLAudioInterface *QMLAudioInterface::instance()
 }
 
 QMLAudioInterface::QMLAudioInterface(QObject *parent)
-    : QMLAudioInterface(std::make_shared<RecorderClock>(), parent)
+    : QMLAudioInterface(std::make_shared<RecorderClock>(), nullptr, nullptr, nullptr, parent)
 {
 }
 
-QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock, QObject *parent)
+QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock,
+                                     ApplicationSettings *p_settings,
+                                     DataMusicRecordMgr *p_recorder,
+                                     QMLDeviceInfoInterface *p_devices, QObject *parent)
     : QObject(parent), m_clock(p_clock),
+      m_settings(p_settings ? p_settings : ApplicationSettings::instance()),
+      m_recorder(p_recorder ? p_recorder : DataMusicRecordMgr::instance()),
+      m_devices(p_devices ? p_devices : QMLDeviceInfoInterface::instance()),
       m_levels([this](LiveLevels::Value p_value) { announceLevel(p_value); }), m_trigger(p_clock)
 {
     registerEngineMetaTypes();
-    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
-    ApplicationSettings *settings = ApplicationSettings::instance();
+    DataMusicRecordMgr *recorder = m_recorder;
+    ApplicationSettings *settings = m_settings;
 
     m_elapsedTick.setInterval(500);
     connect(&m_elapsedTick, &QTimer::timeout, this, &QMLAudioInterface::elapsedTimeChanged);
@@ -109,7 +115,7 @@ QMLAudioInterface::~QMLAudioInterface()
 {
     stopConcertTimers();
     if (m_audioRecording)
-        DataMusicRecordMgr::instance()->stop();
+        m_recorder->stop();
     m_chain.reset();
 }
 
@@ -125,7 +131,7 @@ void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
 
     if (p_audioMesauring) {
         bool started = false;
-        const QMLDeviceInfo *device = QMLDeviceInfoInterface::instance()->currentDevice();
+        const QMLDeviceInfo *device = m_devices->currentDevice();
         if (!device || device->type() == AdvancedAudioDeviceInfo::NoDevice) {
             emit error(tr("Device not valid : Ensure that the device is properly connected."));
         } else if (!device->calibrated()) {
@@ -133,8 +139,8 @@ void QMLAudioInterface::setAudioMeasuring(bool p_audioMesauring)
         } else {
             m_deviceId = device->deviceId();
             QAudioFormat format = device->preferredFormat();
-            format.setSampleRate(ApplicationSettings::instance()->inputDeviceSampleRate());
-            format.setSampleSize(ApplicationSettings::instance()->inputDeviceSampleSize());
+            format.setSampleRate(m_settings->inputDeviceSampleRate());
+            format.setSampleSize(m_settings->inputDeviceSampleSize());
             format.setChannelCount(1);
             if (m_audioInput->open(AdvancedAudioDeviceInfo(*device), format)) {
                 m_elapsedTick.start();
@@ -172,8 +178,8 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
         return;
     m_audioRecording = p_audioRecording;
 
-    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
-    const ApplicationSettings *settings = ApplicationSettings::instance();
+    DataMusicRecordMgr *recorder = m_recorder;
+    const ApplicationSettings *settings = m_settings;
     recorder->m_maxDbA = settings->maxDBAValue();
     recorder->m_maxDbC = settings->maxDBCValue();
     recorder->setIntegrationTimes(settings->recordIntegrationTime(),
@@ -198,11 +204,9 @@ void QMLAudioInterface::setAudioRecording(bool p_audioRecording)
 
 void QMLAudioInterface::setEventName(QString p_eventName)
 {
-    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+    DataMusicRecordMgr *recorder = m_recorder;
     recorder->m_dataDir = dataDir();
-    m_eventName = m_recordMode == Automatic
-                      ? QString()
-                      : ApplicationSettings::instance()->removeDiacritic(p_eventName);
+    m_eventName = m_recordMode == Automatic ? QString() : m_settings->removeDiacritic(p_eventName);
     m_eventDate = recorder->m_startTime.date();
     recorder->m_eventName = m_eventName;
     emit eventNameChanged();
@@ -216,7 +220,7 @@ qlonglong QMLAudioInterface::elapsedTime() const
     }
     if (m_recordState < MusicLevelProcessingModule::Measurement)
         return m_filterBank->elapsed();
-    const DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
+    const DataMusicRecordMgr *recorder = m_recorder;
     return recorder->m_recordTimer.isValid() ? recorder->m_recordTimer.elapsed() : 0;
 }
 
@@ -227,8 +231,8 @@ void QMLAudioInterface::setRecordState(MusicLevelProcessingModule::State p_recor
     if (p_recordState == m_recordState)
         return;
     const State previous = m_recordState;
-    DataMusicRecordMgr *recorder = DataMusicRecordMgr::instance();
-    ApplicationSettings *settings = ApplicationSettings::instance();
+    DataMusicRecordMgr *recorder = m_recorder;
+    ApplicationSettings *settings = m_settings;
 
     const bool wantsCapture = p_recordState == MusicLevelProcessingModule::RoomCalibration ||
                               p_recordState == MusicLevelProcessingModule::ConsoleCalibration ||
@@ -263,9 +267,9 @@ void QMLAudioInterface::setRecordState(MusicLevelProcessingModule::State p_recor
                 m_musicLevel->cancelCalibration();
                 recorder->updateCorrectionResults(MusicLevelProcessingModule::RoomCalibration);
                 emit correctionsChanged();
-                m_musicLevel->startRoomCalibration(
-                    QMLDeviceInfoInterface::instance()->currentDevice()->deviceId(),
-                    settings->establishment(), settings->currentRoom());
+                m_musicLevel->startRoomCalibration(m_devices->currentDevice()->deviceId(),
+                                                   settings->establishment(),
+                                                   settings->currentRoom());
             }
             break;
         case MusicLevelProcessingModule::RoomCalibrationPaused:
@@ -371,7 +375,7 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
         emit recordModeChanged();
         break;
     case Concert:
-        if (ApplicationSettings::instance()->recordTimerEnabled()) {
+        if (m_settings->recordTimerEnabled()) {
             armConcertTimers();
             emit recordModeChanged();
             break;
@@ -396,8 +400,8 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
 
 void QMLAudioInterface::armConcertTimers()
 {
-    const QString start = ApplicationSettings::instance()->recordTimerStartTime();
-    const QString end = ApplicationSettings::instance()->recordTimerEndTime();
+    const QString start = m_settings->recordTimerStartTime();
+    const QString end = m_settings->recordTimerEndTime();
     const ConcertSchedule schedule = concertSchedule(m_clock->currentDateTime(), start, end);
     if (!schedule.valid) {
         qCWarning(MainAppLogger).noquote().nospace()
@@ -451,7 +455,7 @@ bool QMLAudioInterface::loadRoomCalibration()
     // The module sends the saved series of the room as it loads it: the chart shows it alone.
     m_correctionModel->clear();
     emit correctionModelChanged();
-    return m_musicLevel->loadLastCalibrationFile(ApplicationSettings::instance()->currentRoom());
+    return m_musicLevel->loadLastCalibrationFile(m_settings->currentRoom());
 }
 
 void QMLAudioInterface::abandonCalibration()
@@ -472,7 +476,7 @@ void QMLAudioInterface::abandonCalibration()
         ended == MusicLevelProcessingModule::ConsoleCalibrationDone)
         m_musicLevel->cancelCalibration();
     m_filterBank->reset();
-    DataMusicRecordMgr::instance()->updateCorrectionResults(MusicLevelProcessingModule::Undefined);
+    m_recorder->updateCorrectionResults(MusicLevelProcessingModule::Undefined);
     m_recordState = m_musicLevel->state();
     emit recordStateChanged();
 }
@@ -482,13 +486,13 @@ void QMLAudioInterface::onRoomChanged()
     // The list also announces the current room when it only moved in the view (a room added,
     // another one removed) or was chosen again: the same room keeps its calibration in progress
     // and the one loaded.
-    const QString room = ApplicationSettings::instance()->currentRoom();
+    const QString room = m_settings->currentRoom();
     if (room == m_room)
         return;
     m_room = room;
 
     abandonCalibration();
-    DataMusicRecordMgr::instance()->updateCorrectionResults(m_recordState);
+    m_recorder->updateCorrectionResults(m_recordState);
     const bool loaded = loadRoomCalibration();
     setRecordState(loaded ? MusicLevelProcessingModule::ReadyForMeasurement
                           : MusicLevelProcessingModule::Idle);
@@ -524,9 +528,8 @@ void QMLAudioInterface::onProcessingResultsReady(ProcessingResults p_results)
 void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
 {
     if (m_recordMode == Automatic) {
-        const int trigger = ApplicationSettings::instance()->continuousModeTriggerValue();
-        const qint64 holdMs =
-            qint64(ApplicationSettings::instance()->continuousModeTriggerTime()) * 1000;
+        const int trigger = m_settings->continuousModeTriggerValue();
+        const qint64 holdMs = qint64(m_settings->continuousModeTriggerTime()) * 1000;
         switch (m_trigger.update(p_results.laeqFast, trigger, holdMs, m_audioRecording)) {
         case AutomaticTrigger::StartRecording:
             setAudioRecording(true);
@@ -553,7 +556,7 @@ void QMLAudioInterface::onMusicLevelResultsReady(MusicLevelResults p_results)
             m_lastRealTimeSample = p_results.dateTime;
         }
 
-        const ApplicationSettings *settings = ApplicationSettings::instance();
+        const ApplicationSettings *settings = m_settings;
         m_levels.publish(p_results, settings->maxDBAValue(), settings->maxDBCValue());
     } else {
         m_levels.clearRecorded();
@@ -569,7 +572,7 @@ void QMLAudioInterface::onCorrectionMeasureAdded(QVector<double> p_LAeqs, QVecto
 
 void QMLAudioInterface::onTimeout()
 {
-    QMLDeviceInfo *device = QMLDeviceInfoInterface::instance()->currentDevice();
+    QMLDeviceInfo *device = m_devices->currentDevice();
     if (device && device->type() != AdvancedAudioDeviceInfo::NoDevice &&
         device->volumeAsdB() != 0.0)
         device->setVolumeAsdB(0.0, nullptr);
@@ -589,24 +592,26 @@ QAbstractItemModel *QMLAudioInterface::realTimeModel() const
 
 QQmlListProperty<CorrectionResult> QMLAudioInterface::corrections()
 {
-    return QQmlListProperty<CorrectionResult>(this, nullptr, &QMLAudioInterface::correctionCount,
+    // The rows are the recorder's.
+    return QQmlListProperty<CorrectionResult>(this, m_recorder, &QMLAudioInterface::correctionCount,
                                               &QMLAudioInterface::correctionAt);
 }
 
-int QMLAudioInterface::correctionCount(QQmlListProperty<CorrectionResult> *)
+int QMLAudioInterface::correctionCount(QQmlListProperty<CorrectionResult> *p_list)
 {
-    return DataMusicRecordMgr::instance()->m_corrections.size();
+    return static_cast<DataMusicRecordMgr *>(p_list->data)->m_corrections.size();
 }
 
-CorrectionResult *QMLAudioInterface::correctionAt(QQmlListProperty<CorrectionResult> *, int p_index)
+CorrectionResult *QMLAudioInterface::correctionAt(QQmlListProperty<CorrectionResult> *p_list,
+                                                  int p_index)
 {
-    return DataMusicRecordMgr::instance()->m_corrections.value(p_index, nullptr);
+    return static_cast<DataMusicRecordMgr *>(p_list->data)->m_corrections.value(p_index, nullptr);
 }
 
 QString QMLAudioInterface::screenshotDir() const
 {
     // The folder of the measurement file only while a recording runs: it exists then.
-    const QDir recordDir = DataMusicRecordMgr::instance()->m_recordDir;
+    const QDir recordDir = m_recorder->m_recordDir;
     if (m_audioRecording && (m_recordMode == Concert || m_recordMode == Automatic) &&
         recordDir.isAbsolute() && !recordDir.path().isEmpty() && recordDir.exists())
         return recordDir.path();

@@ -20,11 +20,14 @@
 
 #include <memory>
 
+class ApplicationSettings;
 class CorrectionResult;
+class DataMusicRecordMgr;
 class DeviceAudioInput;
 class FilterBankProcessingModule;
 class MeasurementChain;
 class QMLCorrectionModel;
+class QMLDeviceInfoInterface;
 class QMLRealTimeModel;
 
 // The pages' one handle on a measurement: builds the measurement chain (capture input, filter
@@ -78,8 +81,13 @@ public:
     // The system clock.
     explicit QMLAudioInterface(QObject *parent = nullptr);
     // The given clock: the hold timers of the automatic trigger, the dates of the screenshot
-    // folders, the concert times of day and the elapsed time of automatic mode follow it.
+    // folders, the concert times of day and the elapsed time of automatic mode follow it. The
+    // settings store, the recorder and the device interface given are used in place of the
+    // program's single instances (a null one is the single instance).
     explicit QMLAudioInterface(std::shared_ptr<const RecorderClock> p_clock,
+                               ApplicationSettings *p_settings = nullptr,
+                               DataMusicRecordMgr *p_recorder = nullptr,
+                               QMLDeviceInfoInterface *p_devices = nullptr,
                                QObject *parent = nullptr);
     ~QMLAudioInterface() override;
 
@@ -183,6 +191,9 @@ private:
     static CorrectionResult *correctionAt(QQmlListProperty<CorrectionResult> *p_list, int p_index);
 
     std::shared_ptr<const RecorderClock> m_clock;
+    ApplicationSettings *m_settings = nullptr;
+    DataMusicRecordMgr *m_recorder = nullptr;
+    QMLDeviceInfoInterface *m_devices = nullptr;
     std::unique_ptr<MeasurementChain> m_chain;
     // The chain's parts.
     DeviceAudioInput *m_audioInput = nullptr;

@@ -275,6 +275,25 @@ private slots:
                     .hasMatch());
     }
 
+    // The recorder given takes the single instance's place: the room's calibration reaches it, a
+    // concert records through it, and the single instance records nothing.
+    void collaboratorsPassedIn()
+    {
+        DataMusicRecordMgr recorder;
+        QMLAudioInterface audio(std::make_shared<RecorderClock>(), ApplicationSettings::instance(),
+                                &recorder, QMLDeviceInfoInterface::instance());
+        QCOMPARE(audio.recordState(), MusicLevelProcessingModule::ReadyForMeasurement);
+        QVERIFY(recorder.m_correctionDateTime.isValid());
+        audio.setRecordMode(QMLAudioInterface::Concert);
+        QVERIFY(audio.audioRecording());
+        QVERIFY(recorder.isWriting());
+        QVERIFY(!DataMusicRecordMgr::instance()->isWriting());
+        QCOMPARE(audio.screenshotDir(), recorder.m_recordDir.path());
+        audio.setRecordMode(QMLAudioInterface::Undefined);
+        QVERIFY(!recorder.isWriting());
+        QVERIFY(!audio.audioRecording());
+    }
+
     // Rehearsals: measuring and publishing without recording.
     void rehearsalsMeasureWithoutRecording()
     {
