@@ -2,6 +2,7 @@
 
 #include "mainapplogger.h"
 #include "paths.h"
+#include "settingstable.h"
 #include "usbdrive.h"
 
 #include <QCoreApplication>
@@ -13,46 +14,6 @@
 
 namespace
 {
-
-namespace Key
-{
-const QString RecordIntegrationTime = QStringLiteral("General/RecordIntegrationTime");
-const QString FastIntegrationTime = QStringLiteral("General/FastIntegrationTime");
-const QString SlowIntegrationTime = QStringLiteral("General/SlowIntegrationTime");
-const QString AdultMaxdBC = QStringLiteral("General/Adult/MaxdBC");
-const QString AdultMaxdBA = QStringLiteral("General/Adult/MaxdBA");
-const QString ChildMaxdBC = QStringLiteral("General/Child/MaxdBC");
-const QString ChildMaxdBA = QStringLiteral("General/Child/MaxdBA");
-const QString AdultModeEnabled = QStringLiteral("General/AdultModeEnabled");
-const QString RunAtStartup = QStringLiteral("General/RunAtStartup");
-const QString DisplayMeasurementWidget = QStringLiteral("General/DisplayMeasurementWidget");
-const QString RunMaximized = QStringLiteral("General/RunMaximized");
-const QString DisplayOriginalLACeq = QStringLiteral("General/DisplayOriginalLACeq");
-const QString CompatModeEnabled = QStringLiteral("General/CompatModeEnabled");
-const QString RemoteModeEnabled = QStringLiteral("General/RemoteModeEnabled");
-const QString RemoteModePort = QStringLiteral("General/RemoteModePort");
-const QString RoomIndex = QStringLiteral("General/RoomIndex");
-const QString LogoIndex = QStringLiteral("General/Establishment/LogoIndex");
-const QString LogoFile = QStringLiteral("General/Establishment/LogoFile");
-const QString TriggerValue = QStringLiteral("ContinuousMode/TriggerValue");
-const QString TriggerTime = QStringLiteral("ContinuousMode/TriggerTime");
-const QString ConcertEnabled = QStringLiteral("ConcertMode/Enabled");
-const QString TimerEnabled = QStringLiteral("ConcertMode/TimerEnabled");
-const QString TimerStartTime = QStringLiteral("ConcertMode/TimerStartTime");
-const QString TimerEndTime = QStringLiteral("ConcertMode/TimerEndTime");
-const QString InputDeviceId = QStringLiteral("General/InputDeviceId");
-const QString InputDeviceSampleRate = QStringLiteral("General/InputDeviceSampleRate");
-const QString InputDeviceSampleSize = QStringLiteral("General/InputDeviceSampleSize");
-const QString Rooms = QStringLiteral("General/Rooms");
-const QString Establishment = QStringLiteral("General/Establishment");
-const QString Address = QStringLiteral("General/Establishment/Address");
-const QString AdditionalAddress = QStringLiteral("General/Establishment/AdditionalAddress");
-const QString PostalCode = QStringLiteral("General/Establishment/PostalCode");
-const QString City = QStringLiteral("General/Establishment/City");
-const QString Country = QStringLiteral("General/Establishment/Country");
-const QString SilenceUpdate = QStringLiteral("General/SilenceUpdate");
-const QString InvertDBValues = QStringLiteral("General/InvertDBValues");
-} // namespace Key
 
 const QString kDesktopEntryGroup = QStringLiteral("Desktop Entry");
 const QString kGnomeAutostartKey = QStringLiteral("X-GNOME-Autostart-enabled");
@@ -92,7 +53,7 @@ ApplicationSettings::ApplicationSettings(QObject *p_parent) : QObject(p_parent)
     m_roomsModel = new FilterProxyModel(this);
     m_roomsModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
     // Kept until the process ends, like the store.
-    m_roomModel = new RoomModel(m_settings->value(Key::Rooms).toStringList());
+    m_roomModel = new RoomModel(value<QStringList>(Setting::Rooms));
     m_roomsModel->setSourceModel(m_roomModel);
     m_roomsModel->setDynamicSortFilter(false);
     m_roomsModel->sort(0, Qt::AscendingOrder);
@@ -115,442 +76,388 @@ void ApplicationSettings::writeValue(const QString &p_key, const QVariant &p_val
 
 void ApplicationSettings::initSettings(bool p_reset)
 {
-    const auto needs = [this, p_reset](const QString &p_key) {
-        return p_reset || !m_settings->contains(p_key);
-    };
-
-    if (needs(Key::RecordIntegrationTime))
-        setRecordIntegrationTime(60);
-    setFastIntegrationTime(1.0);
-    if (needs(Key::SlowIntegrationTime))
-        setSlowIntegrationTime(900);
-    if (needs(Key::AdultMaxdBC))
-        setAdultMaxdBC(118.0);
-    if (needs(Key::AdultMaxdBA))
-        setAdultMaxdBA(102.0);
-    if (needs(Key::ChildMaxdBC))
-        setChildMaxdBC(104.0);
-    if (needs(Key::ChildMaxdBA))
-        setChildMaxdBA(94.0);
-    if (needs(Key::AdultModeEnabled))
-        setAdultModeEnabled(true);
-    if (needs(Key::RunAtStartup))
-        setRunAtStartup(true);
-    if (needs(Key::DisplayMeasurementWidget))
-        setDisplayMeasurementWidget(true);
-    if (needs(Key::RunMaximized))
-        setRunMaximized(false);
-    if (needs(Key::DisplayOriginalLACeq))
-        setDisplayOrigLALCeq(false);
-    if (needs(Key::CompatModeEnabled))
-        setCompatModeEnabled(false);
-    if (needs(Key::RemoteModeEnabled))
-        setRemoteModeEnabled(false);
-    if (needs(Key::RemoteModePort))
-        setRemoteModePort(8080);
-    if (needs(Key::RoomIndex))
-        setRoomIndex(-1);
-    if (needs(Key::LogoIndex))
-        setLogoIndex(-1);
-    if (needs(Key::TriggerValue))
-        setContinuousModeTriggerValue(75);
-    if (needs(Key::TriggerTime))
-        setContinuousModeTriggerTime(5);
-    if (needs(Key::ConcertEnabled))
-        setRecordModeEnabled(true);
-    if (needs(Key::TimerEnabled))
-        setRecordTimerEnabled(false);
-    if (needs(Key::TimerStartTime))
-        setRecordTimerStartTime(QStringLiteral("00:00"));
-    if (needs(Key::TimerEndTime))
-        setRecordTimerEndTime(QStringLiteral("00:00"));
+    for (const SettingEntry &entry : settingsTable()) {
+        if (!entry.defaultValue.isValid())
+            continue;
+        // The fast average always starts at its default, whatever the file holds.
+        if (!p_reset && m_settings->contains(entry.key) &&
+            entry.setting != Setting::FastIntegrationTime)
+            continue;
+        // These three write more than their key.
+        switch (entry.setting) {
+        case Setting::RunAtStartup:
+            setRunAtStartup(entry.defaultValue.toBool());
+            break;
+        case Setting::RoomIndex:
+            setRoomIndex(entry.defaultValue.toInt());
+            break;
+        case Setting::LogoIndex:
+            setLogoIndex(entry.defaultValue.toInt());
+            break;
+        default:
+            setValue(entry.setting, entry.defaultValue);
+            break;
+        }
+    }
 
     if (p_reset) {
         // The room model and the stored list always hold the same names.
         m_roomModel->setStringList({});
-        writeValue(Key::Rooms, QStringList());
+        writeValue(settingKey(Setting::Rooms), QStringList());
     }
+}
+
+template <typename T> T ApplicationSettings::value(Setting p_setting) const
+{
+    const SettingEntry &entry = settingEntry(p_setting);
+    return m_settings->value(entry.key, entry.absentValue).value<T>();
+}
+
+void ApplicationSettings::setValue(Setting p_setting, const QVariant &p_value)
+{
+    const SettingEntry &entry = settingEntry(p_setting);
+    writeValue(entry.key, p_value);
+    if (entry.announce)
+        entry.announce(this, p_value);
 }
 
 double ApplicationSettings::maxDBAValue() const
 {
-    return m_settings->value(adultModeEnabled() ? Key::AdultMaxdBA : Key::ChildMaxdBA).toDouble();
+    return value<double>(adultModeEnabled() ? Setting::AdultMaxdBA : Setting::ChildMaxdBA);
 }
 
 double ApplicationSettings::maxDBCValue() const
 {
-    return m_settings->value(adultModeEnabled() ? Key::AdultMaxdBC : Key::ChildMaxdBC).toDouble();
+    return value<double>(adultModeEnabled() ? Setting::AdultMaxdBC : Setting::ChildMaxdBC);
 }
 
 // --- Integration times and limits
 
 int ApplicationSettings::recordIntegrationTime() const
 {
-    return m_settings->value(Key::RecordIntegrationTime).toInt();
+    return value<int>(Setting::RecordIntegrationTime);
 }
 
 void ApplicationSettings::setRecordIntegrationTime(int p_value)
 {
-    writeValue(Key::RecordIntegrationTime, p_value);
-    emit recordIntegrationTimeChanged(p_value);
+    setValue(Setting::RecordIntegrationTime, p_value);
 }
 
 int ApplicationSettings::fastIntegrationTime() const
 {
-    return m_settings->value(Key::FastIntegrationTime).toInt();
+    return value<int>(Setting::FastIntegrationTime);
 }
 
 void ApplicationSettings::setFastIntegrationTime(double p_value)
 {
-    writeValue(Key::FastIntegrationTime, p_value);
-    emit fastIntegrationTimeChanged(p_value);
+    setValue(Setting::FastIntegrationTime, p_value);
 }
 
 int ApplicationSettings::slowIntegrationTime() const
 {
-    return m_settings->value(Key::SlowIntegrationTime).toInt();
+    return value<int>(Setting::SlowIntegrationTime);
 }
 
 void ApplicationSettings::setSlowIntegrationTime(int p_value)
 {
-    writeValue(Key::SlowIntegrationTime, p_value);
-    emit slowIntegrationTimeChanged(p_value);
+    setValue(Setting::SlowIntegrationTime, p_value);
 }
 
 double ApplicationSettings::adultMaxdBC() const
 {
-    return m_settings->value(Key::AdultMaxdBC).toDouble();
+    return value<double>(Setting::AdultMaxdBC);
 }
 
 void ApplicationSettings::setAdultMaxdBC(double p_value)
 {
-    writeValue(Key::AdultMaxdBC, p_value);
-    emit adultMaxdBCChanged(static_cast<int>(p_value));
+    setValue(Setting::AdultMaxdBC, p_value);
 }
 
 double ApplicationSettings::adultMaxdBA() const
 {
-    return m_settings->value(Key::AdultMaxdBA).toDouble();
+    return value<double>(Setting::AdultMaxdBA);
 }
 
 void ApplicationSettings::setAdultMaxdBA(double p_value)
 {
-    writeValue(Key::AdultMaxdBA, p_value);
-    emit adultMaxdBAChanged(static_cast<int>(p_value));
+    setValue(Setting::AdultMaxdBA, p_value);
 }
 
 double ApplicationSettings::childMaxdBC() const
 {
-    return m_settings->value(Key::ChildMaxdBC).toDouble();
+    return value<double>(Setting::ChildMaxdBC);
 }
 
 void ApplicationSettings::setChildMaxdBC(double p_value)
 {
-    writeValue(Key::ChildMaxdBC, p_value);
-    emit childMaxdBCChanged(static_cast<int>(p_value));
+    setValue(Setting::ChildMaxdBC, p_value);
 }
 
 double ApplicationSettings::childMaxdBA() const
 {
-    return m_settings->value(Key::ChildMaxdBA).toDouble();
+    return value<double>(Setting::ChildMaxdBA);
 }
 
 void ApplicationSettings::setChildMaxdBA(double p_value)
 {
-    writeValue(Key::ChildMaxdBA, p_value);
-    emit childMaxdBAChanged(static_cast<int>(p_value));
+    setValue(Setting::ChildMaxdBA, p_value);
 }
 
 bool ApplicationSettings::adultModeEnabled() const
 {
-    return m_settings->value(Key::AdultModeEnabled).toBool();
+    return value<bool>(Setting::AdultModeEnabled);
 }
 
 void ApplicationSettings::setAdultModeEnabled(bool p_value)
 {
-    writeValue(Key::AdultModeEnabled, p_value);
-    emit adultModeEnabledChanged(p_value);
+    setValue(Setting::AdultModeEnabled, p_value);
 }
 
 // --- Display and start-up flags
 
 bool ApplicationSettings::displayMeasurementWidget() const
 {
-    return m_settings->value(Key::DisplayMeasurementWidget).toBool();
+    return value<bool>(Setting::DisplayMeasurementWidget);
 }
 
 void ApplicationSettings::setDisplayMeasurementWidget(bool p_value)
 {
-    writeValue(Key::DisplayMeasurementWidget, p_value);
-    emit displayMeasurementWidgetChanged(p_value);
+    setValue(Setting::DisplayMeasurementWidget, p_value);
 }
 
 bool ApplicationSettings::runMaximized() const
 {
-    return m_settings->value(Key::RunMaximized).toBool();
+    return value<bool>(Setting::RunMaximized);
 }
 
 void ApplicationSettings::setRunMaximized(bool p_value)
 {
-    writeValue(Key::RunMaximized, p_value);
-    emit runMaximizedChanged(p_value);
+    setValue(Setting::RunMaximized, p_value);
 }
 
 bool ApplicationSettings::displayOrigLALCeq() const
 {
-    return m_settings->value(Key::DisplayOriginalLACeq).toBool();
+    return value<bool>(Setting::DisplayOriginalLACeq);
 }
 
 void ApplicationSettings::setDisplayOrigLALCeq(bool p_value)
 {
-    writeValue(Key::DisplayOriginalLACeq, p_value);
-    emit displayOrigLALCeqChanged(p_value);
+    setValue(Setting::DisplayOriginalLACeq, p_value);
 }
 
 bool ApplicationSettings::compatModeEnabled() const
 {
-    return m_settings->value(Key::CompatModeEnabled).toBool();
+    return value<bool>(Setting::CompatModeEnabled);
 }
 
 void ApplicationSettings::setCompatModeEnabled(bool p_value)
 {
-    writeValue(Key::CompatModeEnabled, p_value);
-    emit compatModeEnabledChanged(p_value);
+    setValue(Setting::CompatModeEnabled, p_value);
 }
 
 bool ApplicationSettings::remoteModeEnabled() const
 {
-    return m_settings->value(Key::RemoteModeEnabled).toBool();
+    return value<bool>(Setting::RemoteModeEnabled);
 }
 
 void ApplicationSettings::setRemoteModeEnabled(bool p_value)
 {
-    writeValue(Key::RemoteModeEnabled, p_value);
-    emit remoteModeEnabledChanged(p_value);
+    setValue(Setting::RemoteModeEnabled, p_value);
 }
 
 int ApplicationSettings::remoteModePort() const
 {
-    return m_settings->value(Key::RemoteModePort).toInt();
+    return value<int>(Setting::RemoteModePort);
 }
 
 void ApplicationSettings::setRemoteModePort(int p_value)
 {
-    writeValue(Key::RemoteModePort, p_value);
-    emit remoteModePortChanged(p_value != 0);
+    setValue(Setting::RemoteModePort, p_value);
 }
 
 // --- Automatic recording and concerts
 
 int ApplicationSettings::continuousModeTriggerValue() const
 {
-    return m_settings->value(Key::TriggerValue).toInt();
+    return value<int>(Setting::TriggerValue);
 }
 
 void ApplicationSettings::setContinuousModeTriggerValue(int p_value)
 {
-    writeValue(Key::TriggerValue, p_value);
-    emit continuousModeTriggerValueChanged(p_value);
+    setValue(Setting::TriggerValue, p_value);
 }
 
 int ApplicationSettings::continuousModeTriggerTime() const
 {
-    return m_settings->value(Key::TriggerTime).toInt();
+    return value<int>(Setting::TriggerTime);
 }
 
 void ApplicationSettings::setContinuousModeTriggerTime(int p_value)
 {
-    writeValue(Key::TriggerTime, p_value);
-    emit continuousModeTriggerTimeChanged(p_value);
+    setValue(Setting::TriggerTime, p_value);
 }
 
 bool ApplicationSettings::recordModeEnabled() const
 {
-    return m_settings->value(Key::ConcertEnabled).toBool();
+    return value<bool>(Setting::ConcertEnabled);
 }
 
 void ApplicationSettings::setRecordModeEnabled(bool p_value)
 {
-    writeValue(Key::ConcertEnabled, p_value);
-    emit recordModeEnabledChanged();
+    setValue(Setting::ConcertEnabled, p_value);
 }
 
 bool ApplicationSettings::recordTimerEnabled() const
 {
-    return m_settings->value(Key::TimerEnabled).toBool();
+    return value<bool>(Setting::TimerEnabled);
 }
 
 void ApplicationSettings::setRecordTimerEnabled(bool p_value)
 {
-    writeValue(Key::TimerEnabled, p_value);
-    emit recordTimerEnableChanged();
+    setValue(Setting::TimerEnabled, p_value);
 }
 
 QString ApplicationSettings::recordTimerStartTime() const
 {
-    return m_settings->value(Key::TimerStartTime).toString();
+    return value<QString>(Setting::TimerStartTime);
 }
 
 void ApplicationSettings::setRecordTimerStartTime(const QString &p_value)
 {
-    writeValue(Key::TimerStartTime, p_value);
-    emit recordTimerStartTimeChanged();
+    setValue(Setting::TimerStartTime, p_value);
 }
 
 QString ApplicationSettings::recordTimerEndTime() const
 {
-    return m_settings->value(Key::TimerEndTime).toString();
+    return value<QString>(Setting::TimerEndTime);
 }
 
 void ApplicationSettings::setRecordTimerEndTime(const QString &p_value)
 {
-    writeValue(Key::TimerEndTime, p_value);
-    emit recordTimerEndTimeChanged();
+    setValue(Setting::TimerEndTime, p_value);
 }
 
 // --- Capture device
 
 QString ApplicationSettings::inputDeviceId() const
 {
-    if (!m_settings->contains(Key::InputDeviceId))
-        return QString();
-    return m_settings->value(Key::InputDeviceId).toString();
+    return value<QString>(Setting::InputDeviceId);
 }
 
 void ApplicationSettings::setInputDeviceId(const QString &p_value)
 {
-    writeValue(Key::InputDeviceId, p_value);
-    emit inputDeviceIdChanged(p_value);
+    setValue(Setting::InputDeviceId, p_value);
 }
 
 int ApplicationSettings::inputDeviceSampleRate() const
 {
-    if (!m_settings->contains(Key::InputDeviceSampleRate))
-        return -1;
-    return m_settings->value(Key::InputDeviceSampleRate).toInt();
+    return value<int>(Setting::InputDeviceSampleRate);
 }
 
 void ApplicationSettings::setInputDeviceSampleRate(int p_value)
 {
-    writeValue(Key::InputDeviceSampleRate, p_value);
-    emit inputDeviceSampleRateChanged(p_value);
+    setValue(Setting::InputDeviceSampleRate, p_value);
 }
 
 int ApplicationSettings::inputDeviceSampleSize() const
 {
-    if (!m_settings->contains(Key::InputDeviceSampleSize))
-        return -1;
-    return m_settings->value(Key::InputDeviceSampleSize).toInt();
+    return value<int>(Setting::InputDeviceSampleSize);
 }
 
 void ApplicationSettings::setInputDeviceSampleSize(int p_value)
 {
-    writeValue(Key::InputDeviceSampleSize, p_value);
-    emit inputDeviceSampleSizeChanged(p_value);
+    setValue(Setting::InputDeviceSampleSize, p_value);
 }
 
 // --- Venue
 
 QString ApplicationSettings::establishment() const
 {
-    return m_settings->value(Key::Establishment).toString();
+    return value<QString>(Setting::Establishment);
 }
 
 void ApplicationSettings::setEstablishment(const QString &p_value)
 {
-    const QString value = p_value.trimmed();
+    const QString name = p_value.trimmed();
     // The name ends up in one-line fields of the calibration and measurement files, and the
     // calibrations are found by it: a name that would break a line is not stored.
-    if (hasControlCharacter(value)) {
+    if (hasControlCharacter(name)) {
         qCWarning(MainAppLogger) << "Establishment name refused: it holds a control character";
         return;
     }
-    writeValue(Key::Establishment, value);
-    emit establishmentChanged(value);
+    setValue(Setting::Establishment, name);
 }
 
 QString ApplicationSettings::address() const
 {
-    return m_settings->value(Key::Address).toString();
+    return value<QString>(Setting::Address);
 }
 
 void ApplicationSettings::setAddress(const QString &p_value)
 {
-    const QString value = p_value.trimmed();
-    writeValue(Key::Address, value);
-    emit addressChanged(value);
+    setValue(Setting::Address, p_value.trimmed());
 }
 
 QString ApplicationSettings::addAddress() const
 {
-    return m_settings->value(Key::AdditionalAddress).toString();
+    return value<QString>(Setting::AdditionalAddress);
 }
 
 void ApplicationSettings::setAddAddress(const QString &p_value)
 {
-    const QString value = p_value.trimmed();
-    writeValue(Key::AdditionalAddress, value);
-    emit addAddressChanged(value);
+    setValue(Setting::AdditionalAddress, p_value.trimmed());
 }
 
 QString ApplicationSettings::postalCode() const
 {
-    return m_settings->value(Key::PostalCode).toString();
+    return value<QString>(Setting::PostalCode);
 }
 
 void ApplicationSettings::setPostalCode(const QString &p_value)
 {
-    const QString value = p_value.trimmed();
-    writeValue(Key::PostalCode, value);
-    emit postalCodeChanged(value);
+    setValue(Setting::PostalCode, p_value.trimmed());
 }
 
 QString ApplicationSettings::city() const
 {
-    return m_settings->value(Key::City).toString();
+    return value<QString>(Setting::City);
 }
 
 void ApplicationSettings::setCity(const QString &p_value)
 {
-    const QString value = p_value.trimmed();
-    writeValue(Key::City, value);
-    emit cityChanged(value);
+    setValue(Setting::City, p_value.trimmed());
 }
 
 QString ApplicationSettings::country() const
 {
-    return m_settings->value(Key::Country).toString();
+    return value<QString>(Setting::Country);
 }
 
 void ApplicationSettings::setCountry(const QString &p_value)
 {
-    const QString value = p_value.trimmed();
-    writeValue(Key::Country, value);
-    emit countryChanged(value);
+    setValue(Setting::Country, p_value.trimmed());
 }
 
 // --- Update and display options
 
 bool ApplicationSettings::silenceUpdate() const
 {
-    return m_settings->value(Key::SilenceUpdate).toBool();
+    return value<bool>(Setting::SilenceUpdate);
 }
 
 void ApplicationSettings::setSilenceUpdate(bool p_value)
 {
-    writeValue(Key::SilenceUpdate, p_value);
-    emit silenceUpdateChanged(p_value);
+    setValue(Setting::SilenceUpdate, p_value);
 }
 
 bool ApplicationSettings::invertDBValues() const
 {
-    return m_settings->value(Key::InvertDBValues).toBool();
+    return value<bool>(Setting::InvertDBValues);
 }
 
 void ApplicationSettings::setInvertDBValues(bool p_value)
 {
-    writeValue(Key::InvertDBValues, p_value);
-    emit invertDBValuesChanged(p_value);
+    setValue(Setting::InvertDBValues, p_value);
 }
 
 // --- Rooms
@@ -574,7 +481,7 @@ void ApplicationSettings::setRoomsModel(FilterProxyModel *p_model)
 
 int ApplicationSettings::roomIndex() const
 {
-    const int sourceRow = m_settings->value(Key::RoomIndex).toInt();
+    const int sourceRow = value<int>(Setting::RoomIndex);
     if (sourceRow < 0 || sourceRow >= m_roomModel->rowCount())
         return -1;
     return m_roomsModel->mapFromSource(m_roomModel->index(sourceRow, 0)).row();
@@ -583,18 +490,18 @@ int ApplicationSettings::roomIndex() const
 void ApplicationSettings::setRoomIndex(int p_index)
 {
     if (p_index < 0) {
-        writeValue(Key::RoomIndex, p_index);
+        writeValue(settingKey(Setting::RoomIndex), p_index);
         return;
     }
     const QModelIndex viewIndex = m_roomsModel->index(p_index, 0);
-    writeValue(Key::RoomIndex, m_roomsModel->mapToSource(viewIndex).row());
+    writeValue(settingKey(Setting::RoomIndex), m_roomsModel->mapToSource(viewIndex).row());
     emit roomIndexChanged(viewIndex.row());
 }
 
 QString ApplicationSettings::currentRoom() const
 {
-    const QStringList rooms = m_settings->value(Key::Rooms).toStringList();
-    const int sourceRow = m_settings->value(Key::RoomIndex).toInt();
+    const QStringList rooms = value<QStringList>(Setting::Rooms);
+    const int sourceRow = value<int>(Setting::RoomIndex);
     if (sourceRow < 0 || sourceRow >= rooms.size())
         return QString();
     return rooms.at(sourceRow);
@@ -608,7 +515,7 @@ void ApplicationSettings::filterRooms(const QString &p_filterString)
 
 void ApplicationSettings::addRoom(const QString &p_roomName)
 {
-    QStringList rooms = m_settings->value(Key::Rooms).toStringList();
+    QStringList rooms = value<QStringList>(Setting::Rooms);
     const QString name = removeDiacritic(p_roomName).trimmed();
 
     // The name ends up in the calibration files' one-line fields: an empty name or one that would
@@ -625,11 +532,11 @@ void ApplicationSettings::addRoom(const QString &p_roomName)
     m_roomModel->insertRows(row, 1);
     m_roomModel->setData(m_roomModel->index(row, 0), name, Qt::EditRole);
     rooms.append(name);
-    writeValue(Key::Rooms, rooms);
+    writeValue(settingKey(Setting::Rooms), rooms);
     m_roomsModel->sort(0, Qt::AscendingOrder);
 
     // Appending moves no stored row, but the current room may have moved in the view.
-    if (m_settings->value(Key::RoomIndex).toInt() >= 0)
+    if (value<int>(Setting::RoomIndex) >= 0)
         emit roomIndexChanged(roomIndex());
     emit roomsModelChanged();
 }
@@ -639,23 +546,23 @@ void ApplicationSettings::removeRoom(int p_index)
     const QModelIndex viewIndex = m_roomsModel->index(p_index, 0);
     const int viewRow = viewIndex.row();
     const int sourceRow = m_roomsModel->mapToSource(viewIndex).row();
-    const int currentSourceRow = m_settings->value(Key::RoomIndex).toInt();
+    const int currentSourceRow = value<int>(Setting::RoomIndex);
     const int roomCountBefore = m_roomModel->rowCount();
 
     if (!m_roomsModel->removeRows(p_index, 1))
         return;
 
-    QStringList rooms = m_settings->value(Key::Rooms).toStringList();
+    QStringList rooms = value<QStringList>(Setting::Rooms);
     if (sourceRow >= 0 && sourceRow < rooms.size())
         rooms.removeAt(sourceRow);
-    writeValue(Key::Rooms, rooms);
+    writeValue(settingKey(Setting::Rooms), rooms);
 
     if (currentSourceRow == sourceRow) {
         // The room that now takes the removed room's place in the view becomes current.
         setRoomIndex(viewRow);
     } else if (currentSourceRow >= 0 && currentSourceRow < roomCountBefore) {
         // Another room was removed: the current room stays current, its stored row follows it.
-        writeValue(Key::RoomIndex,
+        writeValue(settingKey(Setting::RoomIndex),
                    currentSourceRow > sourceRow ? currentSourceRow - 1 : currentSourceRow);
         emit roomIndexChanged(roomIndex());
     }
@@ -733,22 +640,23 @@ int ApplicationSettings::logoIndex()
     // The chosen logo is known by its file name: a stick whose list changed still shows it at
     // its new place. Without it (no stick, or another stick) the stored position is shown when
     // the list has one, else no logo; the choice itself stays stored for the stick's return.
-    const QString file = m_settings->value(Key::LogoFile).toString();
+    const QString file = value<QString>(Setting::LogoFile);
     if (!file.isEmpty()) {
         for (int i = 1; i < m_logos.size(); ++i) {
             if (QFileInfo(m_logos.at(i).toLocalFile()).fileName() == file)
                 return i;
         }
     }
-    const int index = m_settings->value(Key::LogoIndex).toInt();
+    const int index = value<int>(Setting::LogoIndex);
     return index < m_logos.size() ? index : 0;
 }
 
 void ApplicationSettings::setLogoIndex(int p_index)
 {
-    writeValue(Key::LogoIndex, p_index);
+    writeValue(settingKey(Setting::LogoIndex), p_index);
     if (p_index >= 0 && p_index < m_logos.size()) {
-        writeValue(Key::LogoFile, QFileInfo(m_logos.at(p_index).toLocalFile()).fileName());
+        writeValue(settingKey(Setting::LogoFile),
+                   QFileInfo(m_logos.at(p_index).toLocalFile()).fileName());
         m_currentLogo = m_logos.at(p_index);
         emit currentLogoChanged();
     }
@@ -835,8 +743,7 @@ void ApplicationSettings::writeAutostartEntry(bool p_value) const
 void ApplicationSettings::setRunAtStartup(bool p_value)
 {
     writeAutostartEntry(p_value);
-    writeValue(Key::RunAtStartup, p_value);
-    emit runAtStartupChanged(p_value);
+    setValue(Setting::RunAtStartup, p_value);
 }
 
 bool ApplicationSettings::runAtStartup()
@@ -849,7 +756,7 @@ bool ApplicationSettings::runAtStartup()
         enabled = entry.value(kKdeAutostartKey).toString() == QLatin1String("panel");
         entry.endGroup();
     }
-    writeValue(Key::RunAtStartup, enabled);
+    writeValue(settingKey(Setting::RunAtStartup), enabled);
     repairAutostartEntry(path);
     return enabled;
 }

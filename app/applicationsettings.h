@@ -10,6 +10,7 @@
 #include "roommodel.h"
 
 class QSettings;
+enum class Setting;
 
 // The application's persistent settings, one typed property per key of the INI file
 // home + "/KESTRALUM/KESTRALUM.ini", together with the venue's rooms, the logos found on the USB
@@ -254,6 +255,11 @@ signals:
     void error(const QString &p_message);
 
 private:
+    // The typed reading of a setting, and its writing with its change announced, as the settings
+    // table describes them.
+    template <typename T> T value(Setting p_setting) const;
+    void setValue(Setting p_setting, const QVariant &p_value);
+
     void scanLogos();
     void writeAutostartEntry(bool p_value) const;
     static QString autostartFilePath();

@@ -3,6 +3,7 @@
 #include "applicationsettings.h"
 #include "calibrationprocessingmodule.h"
 #include "deviceaudioinput.h"
+#include "settingstable.h"
 
 #include <QAudioDeviceInfo>
 #include <QQmlEngine>
@@ -135,9 +136,9 @@ void QMLDeviceInfoInterface::refreshDeviceList()
         m_currentDevice = new QMLDeviceInfo(m_devices.first());
         const QAudioFormat format = m_currentDevice->preferredFormat();
         ApplicationSettings *settings = ApplicationSettings::instance();
-        settings->writeValue(QStringLiteral("General/InputDeviceId"), m_currentDevice->deviceId());
-        settings->writeValue(QStringLiteral("General/InputDeviceSampleRate"), format.sampleRate());
-        settings->writeValue(QStringLiteral("General/InputDeviceSampleSize"), format.sampleSize());
+        settings->writeValue(settingKey(Setting::InputDeviceId), m_currentDevice->deviceId());
+        settings->writeValue(settingKey(Setting::InputDeviceSampleRate), format.sampleRate());
+        settings->writeValue(settingKey(Setting::InputDeviceSampleSize), format.sampleSize());
     }
     // The QML moves to the new object before the old one goes.
     emit currentDeviceChanged();
