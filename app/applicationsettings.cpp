@@ -1,7 +1,9 @@
 #include "applicationsettings.h"
 
 #include "mainapplogger.h"
+#include "names.h"
 #include "paths.h"
+#include "roomlist.h"
 #include "settingstable.h"
 #include "usbdrive.h"
 
@@ -26,15 +28,6 @@ void warnOnFailedWrite(const QSettings &p_settings)
                   qUtf8Printable(p_settings.fileName()), int(p_settings.status()));
 }
 
-bool hasControlCharacter(const QString &p_text)
-{
-    for (const QChar c : p_text) {
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ApplicationSettings *ApplicationSettings::instance()
@@ -50,13 +43,9 @@ ApplicationSettings::ApplicationSettings(QObject *p_parent) : QObject(p_parent)
         QDir().mkpath(folder);
     m_settings = new QSettings(settingsFilePath(), QSettings::IniFormat);
 
-    m_roomsModel = new FilterProxyModel(this);
-    m_roomsModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    // Kept until the process ends, like the store.
-    m_roomModel = new RoomModel(value<QStringList>(Setting::Rooms));
-    m_roomsModel->setSourceModel(m_roomModel);
-    m_roomsModel->setDynamicSortFilter(false);
-    m_roomsModel->sort(0, Qt::AscendingOrder);
+    m_rooms = std::make_unique<RoomList>(
+        this, RoomList::Announce{[this](int p_row) { emit roomIndexChanged(p_row); },
+                                 [this] { emit roomsModelChanged(); }});
 
     initSettings(false);
 }
@@ -102,7 +91,7 @@ void ApplicationSettings::initSettings(bool p_reset)
 
     if (p_reset) {
         // The room model and the stored list always hold the same names.
-        m_roomModel->setStringList({});
+        m_rooms->clear();
         writeValue(settingKey(Setting::Rooms), QStringList());
     }
 }
@@ -461,140 +450,52 @@ void ApplicationSettings::setInvertDBValues(bool p_value)
 }
 
 // --- Rooms
-//
-// The room model's rows are the stored list's entries in the same order (source rows); the user
-// interface only sees the proxy's rows (view rows). General/RoomIndex holds a source row.
 
 FilterProxyModel *ApplicationSettings::roomsModel() const
 {
-    return m_roomsModel;
+    return m_rooms->view();
 }
 
 void ApplicationSettings::setRoomsModel(FilterProxyModel *p_model)
 {
-    // Every room operation goes through the proxy: there must always be one.
-    if (!p_model)
-        return;
-    m_roomsModel = p_model;
-    emit roomsModelChanged();
+    if (m_rooms->setView(p_model))
+        emit roomsModelChanged();
 }
 
 int ApplicationSettings::roomIndex() const
 {
-    const int sourceRow = value<int>(Setting::RoomIndex);
-    if (sourceRow < 0 || sourceRow >= m_roomModel->rowCount())
-        return -1;
-    return m_roomsModel->mapFromSource(m_roomModel->index(sourceRow, 0)).row();
+    return m_rooms->currentRow();
 }
 
 void ApplicationSettings::setRoomIndex(int p_index)
 {
-    if (p_index < 0) {
-        writeValue(settingKey(Setting::RoomIndex), p_index);
-        return;
-    }
-    const QModelIndex viewIndex = m_roomsModel->index(p_index, 0);
-    writeValue(settingKey(Setting::RoomIndex), m_roomsModel->mapToSource(viewIndex).row());
-    emit roomIndexChanged(viewIndex.row());
+    m_rooms->setCurrentRow(p_index);
 }
 
 QString ApplicationSettings::currentRoom() const
 {
-    const QStringList rooms = value<QStringList>(Setting::Rooms);
-    const int sourceRow = value<int>(Setting::RoomIndex);
-    if (sourceRow < 0 || sourceRow >= rooms.size())
-        return QString();
-    return rooms.at(sourceRow);
+    return m_rooms->currentName();
 }
 
 void ApplicationSettings::filterRooms(const QString &p_filterString)
 {
-    m_roomsModel->setFilterFixedString(p_filterString);
-    m_roomsModel->sort(0, Qt::AscendingOrder);
+    m_rooms->filter(p_filterString);
 }
 
 void ApplicationSettings::addRoom(const QString &p_roomName)
 {
-    QStringList rooms = value<QStringList>(Setting::Rooms);
-    const QString name = removeDiacritic(p_roomName).trimmed();
-
-    // The name ends up in the calibration files' one-line fields: an empty name or one that would
-    // break a line is not a room.
-    if (name.isEmpty() || hasControlCharacter(name))
-        return;
-
-    if (rooms.contains(name)) {
+    if (m_rooms->add(p_roomName) == RoomList::AlreadyThere)
         emit error(tr("Room or configuration ") + p_roomName + tr(" already exists !"));
-        return;
-    }
-
-    const int row = m_roomModel->rowCount();
-    m_roomModel->insertRows(row, 1);
-    m_roomModel->setData(m_roomModel->index(row, 0), name, Qt::EditRole);
-    rooms.append(name);
-    writeValue(settingKey(Setting::Rooms), rooms);
-    m_roomsModel->sort(0, Qt::AscendingOrder);
-
-    // Appending moves no stored row, but the current room may have moved in the view.
-    if (value<int>(Setting::RoomIndex) >= 0)
-        emit roomIndexChanged(roomIndex());
-    emit roomsModelChanged();
 }
 
 void ApplicationSettings::removeRoom(int p_index)
 {
-    const QModelIndex viewIndex = m_roomsModel->index(p_index, 0);
-    const int viewRow = viewIndex.row();
-    const int sourceRow = m_roomsModel->mapToSource(viewIndex).row();
-    const int currentSourceRow = value<int>(Setting::RoomIndex);
-    const int roomCountBefore = m_roomModel->rowCount();
-
-    if (!m_roomsModel->removeRows(p_index, 1))
-        return;
-
-    QStringList rooms = value<QStringList>(Setting::Rooms);
-    if (sourceRow >= 0 && sourceRow < rooms.size())
-        rooms.removeAt(sourceRow);
-    writeValue(settingKey(Setting::Rooms), rooms);
-
-    if (currentSourceRow == sourceRow) {
-        // The room that now takes the removed room's place in the view becomes current.
-        setRoomIndex(viewRow);
-    } else if (currentSourceRow >= 0 && currentSourceRow < roomCountBefore) {
-        // Another room was removed: the current room stays current, its stored row follows it.
-        writeValue(settingKey(Setting::RoomIndex),
-                   currentSourceRow > sourceRow ? currentSourceRow - 1 : currentSourceRow);
-        emit roomIndexChanged(roomIndex());
-    }
-    emit roomsModelChanged();
+    m_rooms->remove(p_index);
 }
 
 QString ApplicationSettings::removeDiacritic(const QString &p_text) const
 {
-    static const QString letters =
-        QStringLiteral("ŠŒŽšœžŸ¥µÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïðñòóôõöøùúûüýÿ");
-    static const char *const replacements[] = {
-        "S", "OE", "Z", "s", "oe", "z", "Y",  "Y", "u",                // Š to µ
-        "A", "A",  "A", "A", "A",  "A", "AE", "C",                     // À to Ç
-        "E", "E",  "E", "E", "I",  "I", "I",  "I", "D", "N",           // È to Ñ
-        "O", "O",  "O", "O", "O",  "O", "U",  "U", "U", "U", "Y", "s", // Ò to ß
-        "a", "a",  "a", "a", "a",  "a", "ae", "c",                     // à to ç
-        "e", "e",  "e", "e", "i",  "i", "i",  "i", "o", "n",           // è to ñ
-        "o", "o",  "o", "o", "o",  "o", "u",  "u", "u", "u", "y", "y", // ò to ÿ
-    };
-    static_assert(sizeof(replacements) / sizeof(replacements[0]) == 69,
-                  "one replacement per letter");
-
-    QString result;
-    result.reserve(p_text.size());
-    for (const QChar unit : p_text) {
-        const int position = letters.indexOf(unit);
-        if (position >= 0)
-            result += QLatin1String(replacements[position]);
-        else
-            result += unit;
-    }
-    return result;
+    return foldDiacritics(p_text);
 }
 
 // --- Logos

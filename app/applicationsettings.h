@@ -7,9 +7,12 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <memory>
+
 #include "roommodel.h"
 
 class QSettings;
+class RoomList;
 enum class Setting;
 
 // The application's persistent settings, one typed property per key of the INI file
@@ -266,8 +269,8 @@ private:
     static void repairAutostartEntry(const QString &p_path);
 
     QSettings *m_settings = nullptr;
-    FilterProxyModel *m_roomsModel = nullptr;
-    RoomModel *m_roomModel = nullptr;
+    // The venue's rooms, their model and view, and the current room.
+    std::unique_ptr<RoomList> m_rooms;
     QList<QUrl> m_logos;
     QUrl m_currentLogo;
 };

@@ -67,8 +67,6 @@ class TestRoomList : public QObject
     Q_OBJECT
 
 private slots:
-    void removeDiacriticFoldsTheTableOnly_data();
-    void removeDiacriticFoldsTheTableOnly();
     void roomsSortCaseInsensitivelyInAddingOrderOnDisk();
     void addFoldsAndTrimsAndRefusesDuplicates();
     void namesThatCannotBeRoomsAreRefused_data();
@@ -87,39 +85,6 @@ private slots:
     void proxyStaysAConsistentModel();
     void qmlListsTheRoomsAsModelData();
 };
-
-void TestRoomList::removeDiacriticFoldsTheTableOnly_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("folded");
-
-    QTest::newRow("whole table")
-        << QStringLiteral("ŠŒŽšœžŸ¥µÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïðñòóôõöøùúûüýÿ")
-        << QStringLiteral("SOEZsoezYYuAAAAAAAECEEEEIIIIDNOOOOOOUUUUYsaaaaaa"
-                          "aeceeeeiiiionoooooouuuuyy");
-    QTest::newRow("room name") << QStringLiteral("Salle Émeraude")
-                               << QStringLiteral("Salle Emeraude");
-    QTest::newRow("ligatures widen") << QStringLiteral("Œuvre Ææ") << QStringLiteral("OEuvre AEae");
-    QTest::newRow("sharp s is one s") << QStringLiteral("Straße") << QStringLiteral("Strase");
-    QTest::newRow("eth folds to o and D") << QStringLiteral("Ðð") << QStringLiteral("Do");
-    QTest::newRow("neighbours outside the table")
-        << QStringLiteral("×÷Þþ") << QStringLiteral("×÷Þþ");
-    // Not a decomposition: letters outside the table and combining accents are kept.
-    QTest::newRow("latin extended kept") << QStringLiteral("ĀČ") << QStringLiteral("ĀČ");
-    QTest::newRow("combining accent kept")
-        << QStringLiteral("e\u0301te\u0301") << QStringLiteral("e\u0301te\u0301");
-    QTest::newRow("plain text") << QStringLiteral("Cave 2 / Bar") << QStringLiteral("Cave 2 / Bar");
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void TestRoomList::removeDiacriticFoldsTheTableOnly()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, folded);
-    TempHome home;
-    ApplicationSettings settings;
-    QCOMPARE(settings.removeDiacritic(text), folded);
-}
 
 void TestRoomList::roomsSortCaseInsensitivelyInAddingOrderOnDisk()
 {
