@@ -1,3 +1,9 @@
+// The audio interface's transitions. The setters of recordMode and recordState, the measuring
+// and recording switches, the room change and the concert timers call one another and the
+// engine in orders that are the behaviour itself (a failed start ends the mode, a room change
+// abandons a calibration, the module's state is read back after every call), so they stay
+// together here; what stands on its own (the trigger, the live levels, the chain's building,
+// the USB copy) lives in files of its own.
 #include "qmlaudiointerface.h"
 
 #include "applicationsettings.h"
