@@ -1,25 +1,18 @@
 #include "applicationsettings.h"
 
+#include "autostartentry.h"
 #include "mainapplogger.h"
 #include "names.h"
 #include "paths.h"
 #include "roomlist.h"
 #include "settingstable.h"
-#include "usbdrive.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace
 {
-
-const QString kDesktopEntryGroup = QStringLiteral("Desktop Entry");
-const QString kGnomeAutostartKey = QStringLiteral("X-GNOME-Autostart-enabled");
-const QString kKdeAutostartKey = QStringLiteral("X-KDE-autostart-after");
 
 void warnOnFailedWrite(const QSettings &p_settings)
 {
@@ -502,27 +495,12 @@ QString ApplicationSettings::removeDiacritic(const QString &p_text) const
 
 QStringList ApplicationSettings::logos() const
 {
-    QStringList names;
-    names.reserve(m_logos.size());
-    for (const QUrl &logo : m_logos)
-        names.append(QFileInfo(logo.toLocalFile()).baseName());
-    return names;
+    return m_logos.names();
 }
 
 void ApplicationSettings::scanLogos()
 {
-    const QString folder = usbMountPoint() + QLatin1Char('/') + QLatin1String(kApplicationName) +
-                           QStringLiteral("/logos");
-    QDir dir(folder);
-    if (!dir.exists())
-        dir.mkpath(folder);
-
-    m_logos.clear();
-    m_logos.append(QUrl());
-    // By name, so that the same stick always lists its logos in the same order.
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &entry : entries)
-        m_logos.append(QUrl::fromLocalFile(entry.filePath()));
+    m_logos.scan();
     emit logosChanged(logos());
 }
 
@@ -566,7 +544,7 @@ void ApplicationSettings::setLogoIndex(int p_index)
 
 QUrl ApplicationSettings::currentLogo()
 {
-    return m_logos.value(logoIndex());
+    return m_logos.at(logoIndex());
 }
 
 void ApplicationSettings::setCurrentLogo(const QUrl &p_logo)
@@ -577,87 +555,20 @@ void ApplicationSettings::setCurrentLogo(const QUrl &p_logo)
 
 // --- Autostart entry
 
-QString ApplicationSettings::autostartFilePath()
-{
-    // The application's name itself: the store writes the entry before Qt knows that name.
-    return homePath() + QStringLiteral("/.config/autostart/") +
-           QString::fromLatin1(kApplicationName).toLower() + QStringLiteral(".desktop");
-}
-
-void ApplicationSettings::repairAutostartEntry(const QString &p_path)
-{
-    // QSettings percent-encodes the blank of the group header; desktop environments expect
-    // "[Desktop Entry]". Only an existing file is repaired: no empty entry is ever created.
-    QFile file(p_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return;
-    QByteArray content = file.readAll();
-    content.replace("%20", " ");
-    file.resize(0);
-    file.write(content);
-    file.close();
-}
-
 QString ApplicationSettings::desktopEntryExec(const QString &p_program)
 {
-    // One argument: quoted when it holds a reserved character, with '"', '`', '$' and '\\'
-    // escaped inside the quotes; then the escapes of a string value ('\\' doubled) and of the
-    // field codes ('%' doubled).
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    QString argument = p_program;
-    bool quote = false;
-    for (const QChar c : p_program)
-        quote = quote || reserved.contains(c);
-    if (quote) {
-        QString escaped;
-        for (const QChar c : p_program) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
-                c == QLatin1Char('\\'))
-                escaped += QLatin1Char('\\');
-            escaped += c;
-        }
-        argument = QLatin1Char('"') + escaped + QLatin1Char('"');
-    }
-    argument.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    argument.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return argument;
-}
-
-void ApplicationSettings::writeAutostartEntry(bool p_value) const
-{
-    // A complete desktop entry (desktop environments ignore an entry without Type, Name and
-    // Exec) that starts this very program, with the two keys that switch it on or off.
-    const QString path = autostartFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString program = QCoreApplication::applicationFilePath();
-    QByteArray content = "[" + kDesktopEntryGroup.toUtf8() + "]\n";
-    content += "Type=Application\n";
-    content += QByteArray("Name=") + kApplicationName + "\n";
-    content += "Exec=" + desktopEntryExec(program).toUtf8() + "\n";
-    content += kGnomeAutostartKey.toUtf8() + "=" + (p_value ? "true" : "false") + "\n";
-    content += kKdeAutostartKey.toUtf8() + "=" + (p_value ? "panel" : "none") + "\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        qCWarning(MainAppLogger, "Could not write the autostart entry %s", qUtf8Printable(path));
+    return AutostartEntry::execValue(p_program);
 }
 
 void ApplicationSettings::setRunAtStartup(bool p_value)
 {
-    writeAutostartEntry(p_value);
+    AutostartEntry::write(p_value);
     setValue(Setting::RunAtStartup, p_value);
 }
 
 bool ApplicationSettings::runAtStartup()
 {
-    const QString path = autostartFilePath();
-    bool enabled = false;
-    {
-        QSettings entry(path, QSettings::NativeFormat);
-        entry.beginGroup(kDesktopEntryGroup);
-        enabled = entry.value(kKdeAutostartKey).toString() == QLatin1String("panel");
-        entry.endGroup();
-    }
+    const bool enabled = AutostartEntry::read();
     writeValue(settingKey(Setting::RunAtStartup), enabled);
-    repairAutostartEntry(path);
     return enabled;
 }

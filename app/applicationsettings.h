@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "logolist.h"
 #include "roommodel.h"
 
 class QSettings;
@@ -264,14 +265,11 @@ private:
     void setValue(Setting p_setting, const QVariant &p_value);
 
     void scanLogos();
-    void writeAutostartEntry(bool p_value) const;
-    static QString autostartFilePath();
-    static void repairAutostartEntry(const QString &p_path);
 
     QSettings *m_settings = nullptr;
     // The venue's rooms, their model and view, and the current room.
     std::unique_ptr<RoomList> m_rooms;
-    QList<QUrl> m_logos;
+    LogoList m_logos;
     QUrl m_currentLogo;
 };
 
