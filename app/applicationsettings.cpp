@@ -37,8 +37,10 @@ ApplicationSettings::ApplicationSettings(QObject *p_parent) : QObject(p_parent)
     m_settings = new QSettings(settingsFilePath(), QSettings::IniFormat);
 
     m_rooms = std::make_unique<RoomList>(
-        this, RoomList::Announce{[this](int p_row) { emit roomIndexChanged(p_row); },
-                                 [this] { emit roomsModelChanged(); }});
+        m_settings,
+        [this](const QString &p_key, const QVariant &p_value) { writeValue(p_key, p_value); }, this,
+        RoomList::Announce{[this](int p_row) { emit roomIndexChanged(p_row); },
+                           [this] { emit roomsModelChanged(); }});
 
     initSettings(false);
 }
@@ -99,8 +101,7 @@ void ApplicationSettings::setValue(Setting p_setting, const QVariant &p_value)
 {
     const SettingEntry &entry = settingEntry(p_setting);
     writeValue(entry.key, p_value);
-    if (entry.announce)
-        entry.announce(this, p_value);
+    announceChange(this, entry.changed, p_value);
 }
 
 double ApplicationSettings::maxDBAValue() const

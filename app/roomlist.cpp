@@ -1,6 +1,5 @@
 #include "roomlist.h"
 
-#include "applicationsettings.h"
 #include "names.h"
 #include "roommodel.h"
 #include "settingstable.h"
@@ -9,10 +8,11 @@
 
 #include <utility>
 
-RoomList::RoomList(ApplicationSettings *p_store, Announce p_announce)
-    : m_store(p_store), m_announce(std::move(p_announce))
+RoomList::RoomList(const QSettings *p_settings, Write p_write, QObject *p_viewParent,
+                   Announce p_announce)
+    : m_settings(p_settings), m_write(std::move(p_write)), m_announce(std::move(p_announce))
 {
-    m_view = new FilterProxyModel(p_store);
+    m_view = new FilterProxyModel(p_viewParent);
     m_view->setFilterCaseSensitivity(Qt::CaseInsensitive);
     // Kept until the process ends, like the store.
     m_model = new RoomModel(storedNames());
@@ -31,17 +31,17 @@ bool RoomList::setView(FilterProxyModel *p_view)
 
 QStringList RoomList::storedNames() const
 {
-    return m_store->Settings()->value(settingKey(Setting::Rooms)).toStringList();
+    return m_settings->value(settingKey(Setting::Rooms)).toStringList();
 }
 
 int RoomList::storedCurrent() const
 {
-    return m_store->Settings()->value(settingKey(Setting::RoomIndex)).toInt();
+    return m_settings->value(settingKey(Setting::RoomIndex)).toInt();
 }
 
 void RoomList::write(const QString &p_key, const QVariant &p_value)
 {
-    m_store->writeValue(p_key, p_value);
+    m_write(p_key, p_value);
 }
 
 int RoomList::currentRow() const

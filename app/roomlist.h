@@ -7,8 +7,9 @@
 
 #include <functional>
 
-class ApplicationSettings;
 class FilterProxyModel;
+class QObject;
+class QSettings;
 class RoomModel;
 
 // The venue's rooms (the pages also call them configurations). The names are stored in the
@@ -27,8 +28,13 @@ public:
         std::function<void()> listChanged;
     };
 
-    // The view becomes a child of the store; the room model is kept until the process ends.
-    RoomList(ApplicationSettings *p_store, Announce p_announce);
+    // Writes one key of the settings file through to it.
+    using Write = std::function<void(const QString &p_key, const QVariant &p_value)>;
+
+    // Reads the keys from p_settings and writes them with p_write. The view becomes a child of
+    // p_viewParent; the room model is kept until the process ends.
+    RoomList(const QSettings *p_settings, Write p_write, QObject *p_viewParent,
+             Announce p_announce);
 
     FilterProxyModel *view() const { return m_view; }
     // False for a null view: every operation goes through the view, there must always be one.
@@ -55,7 +61,8 @@ private:
     int storedCurrent() const;
     void write(const QString &p_key, const QVariant &p_value);
 
-    ApplicationSettings *m_store;
+    const QSettings *m_settings;
+    Write m_write;
     Announce m_announce;
     FilterProxyModel *m_view = nullptr;
     RoomModel *m_model = nullptr;
