@@ -1,9 +1,8 @@
 #ifndef QMLCORRECTIONMODEL_H
 #define QMLCORRECTIONMODEL_H
 
-#include "decimatedrows.h"
+#include "charttablemodel.h"
 
-#include <QAbstractTableModel>
 #include <QVector>
 
 // One record of a room calibration series: one dBA/dBC pair a second.
@@ -18,34 +17,25 @@ struct CorrectionValues {
 // row shows the maxima of its bucket. A last, incomplete bucket is not shown.
 //
 // Columns: 0 index of the bucket's first record, 1 dBA, 2 dBC.
-class QMLCorrectionModel : public QAbstractTableModel
+class QMLCorrectionModel : public ChartTableModel
 {
     Q_OBJECT
-    Q_PROPERTY(int xMin READ xMin NOTIFY xMinChanged)
-    Q_PROPERTY(int xMax READ xMax NOTIFY xMaxChanged)
 
 public:
     explicit QMLCorrectionModel(QObject *p_parent = nullptr);
 
-    int rowCount(const QModelIndex &p_parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &p_parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &p_index, int p_role = Qt::DisplayRole) const override;
-
     // Index of the first and of the last record; 0 when empty.
-    int xMin() const;
-    int xMax() const;
+    int xMin() const override;
+    int xMax() const override;
 
     // Appends one record per pair; vectors of unequal length are read to the shorter one.
     void appendRows(const QVector<double> &p_dBAs, const QVector<double> &p_dBCs);
 
-public slots:
-    void clear();
-
-signals:
-    void xMinChanged();
-    void xMaxChanged();
-
 private:
+    int shownRows() const override { return m_rows.rowCount(); }
+    QVariant cell(int p_row, int p_column) const override;
+    void clearRecords() override { m_rows.clear(); }
+
     DecimatedRows<CorrectionValues> m_rows{600};
 };
 

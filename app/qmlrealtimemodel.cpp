@@ -1,36 +1,20 @@
 #include "qmlrealtimemodel.h"
 
-QMLRealTimeModel::QMLRealTimeModel(QObject *p_parent) : QAbstractTableModel(p_parent) {}
+QMLRealTimeModel::QMLRealTimeModel(QObject *p_parent) : ChartTableModel(7, p_parent) {}
 
-// A table: cells have no children (views would otherwise descend into every cell).
-int QMLRealTimeModel::rowCount(const QModelIndex &p_parent) const
+QVariant QMLRealTimeModel::cell(int p_row, int p_column) const
 {
-    return p_parent.isValid() ? 0 : m_rows.rowCount();
-}
-
-int QMLRealTimeModel::columnCount(const QModelIndex &p_parent) const
-{
-    return p_parent.isValid() ? 0 : 7;
-}
-
-QVariant QMLRealTimeModel::data(const QModelIndex &p_index, int p_role) const
-{
-    if (!p_index.isValid() || p_role != Qt::DisplayRole || p_index.row() < 0 ||
-        p_index.row() >= rowCount() || p_index.column() < 0)
-        return QVariant();
-
-    const int row = p_index.row();
-    switch (p_index.column()) {
+    switch (p_column) {
     case 0:
-        return QVariant::fromValue<qlonglong>(m_rows.first(row).time);
+        return QVariant::fromValue<qlonglong>(m_rows.first(p_row).time);
     case 1:
-        return m_rows.maximum(row, &MeasureValues::slowLAeq);
+        return m_rows.maximum(p_row, &MeasureValues::slowLAeq);
     case 2:
-        return m_rows.maximum(row, &MeasureValues::slowLCeq);
+        return m_rows.maximum(p_row, &MeasureValues::slowLCeq);
     case 5:
-        return m_rows.maximum(row, &MeasureValues::recordLAeq);
+        return m_rows.maximum(p_row, &MeasureValues::recordLAeq);
     case 6:
-        return m_rows.maximum(row, &MeasureValues::recordLCeq);
+        return m_rows.maximum(p_row, &MeasureValues::recordLCeq);
     default:
         return QVariant();
     }
@@ -49,33 +33,11 @@ int QMLRealTimeModel::xMax() const
 void QMLRealTimeModel::appendData(qint64 p_time, double p_slowLAeq, double p_slowLCeq,
                                   double p_recordLAeq, double p_recordLCeq)
 {
-    if (m_rows.isOverfull()) {
-        beginResetModel();
-        m_rows.widen();
-        endResetModel();
-    }
-
     const bool wasEmpty = m_rows.records().isEmpty();
-    // A row appears only when the record completes its bucket; announcing a row that does not
-    // exist yet would make views and chart mappers read cells that are not there.
-    const int oldRows = rowCount();
-    const int newRows = m_rows.rowCountAfter(1);
-    if (newRows > oldRows)
-        beginInsertRows(QModelIndex(), oldRows, newRows - 1);
-    m_rows.append(MeasureValues{p_time, p_recordLAeq, p_recordLCeq, p_slowLAeq, p_slowLCeq});
-    if (newRows > oldRows)
-        endInsertRows();
-
+    appendRecords(m_rows, 1, [&](int) {
+        return MeasureValues{p_time, p_recordLAeq, p_recordLCeq, p_slowLAeq, p_slowLCeq};
+    });
     if (wasEmpty)
         emit xMinChanged();
-    emit xMaxChanged();
-}
-
-void QMLRealTimeModel::clear()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
-    emit xMinChanged();
     emit xMaxChanged();
 }

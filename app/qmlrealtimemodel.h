@@ -1,9 +1,7 @@
 #ifndef QMLREALTIMEMODEL_H
 #define QMLREALTIMEMODEL_H
 
-#include "decimatedrows.h"
-
-#include <QAbstractTableModel>
+#include "charttablemodel.h"
 
 // One record of the level history: the levels of one result, one a minute.
 struct MeasureValues {
@@ -21,34 +19,25 @@ struct MeasureValues {
 //
 // Columns: 0 time of the bucket's first record, 1 fifteen-minute LAeq, 2 fifteen-minute LCeq,
 // 3 and 4 unused, 5 one-minute LAeq, 6 one-minute LCeq.
-class QMLRealTimeModel : public QAbstractTableModel
+class QMLRealTimeModel : public ChartTableModel
 {
     Q_OBJECT
-    Q_PROPERTY(int xMin READ xMin NOTIFY xMinChanged)
-    Q_PROPERTY(int xMax READ xMax NOTIFY xMaxChanged)
 
 public:
     explicit QMLRealTimeModel(QObject *p_parent = nullptr);
 
-    int rowCount(const QModelIndex &p_parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &p_parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &p_index, int p_role = Qt::DisplayRole) const override;
-
     // Low 32 bits of the time of the first and of the last record; 0 when empty.
-    int xMin() const;
-    int xMax() const;
+    int xMin() const override;
+    int xMax() const override;
 
     void appendData(qint64 p_time, double p_slowLAeq, double p_slowLCeq, double p_recordLAeq,
                     double p_recordLCeq);
 
-public slots:
-    void clear();
-
-signals:
-    void xMinChanged();
-    void xMaxChanged();
-
 private:
+    int shownRows() const override { return m_rows.rowCount(); }
+    QVariant cell(int p_row, int p_column) const override;
+    void clearRecords() override { m_rows.clear(); }
+
     DecimatedRows<MeasureValues> m_rows{600};
 };
 
