@@ -1,5 +1,6 @@
 // The automatic recording's decision alone, on a clock the test sets: trigger 75 dB, hold 5 s.
 #include "automatictrigger.h"
+#include "fakerecorderclock.h"
 
 #include <QtTest>
 
@@ -7,18 +8,6 @@
 
 namespace
 {
-
-class SetClock : public RecorderClock
-{
-public:
-    QDateTime currentDateTime() const override
-    {
-        return QDateTime(QDate(2026, 3, 7), QTime(12, 0)).addMSecs(m_ms);
-    }
-    qint64 monotonicMs() const override { return m_ms; }
-
-    qint64 m_ms = 0;
-};
 
 const int TriggerLevel = 75;
 const qint64 HoldMs = 5000;
@@ -83,11 +72,11 @@ private slots:
         QFETCH(QString, recording);
         QFETCH(QString, actions);
 
-        auto clock = std::make_shared<SetClock>();
+        auto clock = std::make_shared<FakeRecorderClock>();
         AutomaticTrigger trigger(clock);
         QString seen;
         for (int i = 0; i < times.size(); ++i) {
-            clock->m_ms = times[i];
+            clock->mono = times[i];
             seen += letter(
                 trigger.update(levels[i], TriggerLevel, HoldMs, recording[i] == QLatin1Char('T')));
         }
@@ -97,35 +86,37 @@ private slots:
     // A start that failed is not tried again during the same run above the trigger.
     void failedStartWaitsForTheNextRun()
     {
-        auto clock = std::make_shared<SetClock>();
+        auto clock = std::make_shared<FakeRecorderClock>();
+        clock->mono = 0;
         AutomaticTrigger trigger(clock);
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::None);
-        clock->m_ms = 5001;
+        clock->mono = 5001;
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::StartRecording);
         trigger.recordingFailed();
-        clock->m_ms = 20000;
+        clock->mono = 20000;
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::None);
-        clock->m_ms = 21000;
+        clock->mono = 21000;
         QCOMPARE(trigger.update(70, TriggerLevel, HoldMs, false), AutomaticTrigger::None);
-        clock->m_ms = 22000;
+        clock->mono = 22000;
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::None);
-        clock->m_ms = 27001;
+        clock->mono = 27001;
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::StartRecording);
     }
 
     // After a reset a run that began before counts from its next result.
     void resetForgetsTheRuns()
     {
-        auto clock = std::make_shared<SetClock>();
+        auto clock = std::make_shared<FakeRecorderClock>();
+        clock->mono = 0;
         AutomaticTrigger trigger(clock);
         trigger.update(80, TriggerLevel, HoldMs, false);
         trigger.recordingFailed();
         trigger.reset();
-        clock->m_ms = 10000;
+        clock->mono = 10000;
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::None);
-        clock->m_ms = 15000;
+        clock->mono = 15000;
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::None);
-        clock->m_ms = 15001;
+        clock->mono = 15001;
         QCOMPARE(trigger.update(80, TriggerLevel, HoldMs, false), AutomaticTrigger::StartRecording);
     }
 };
