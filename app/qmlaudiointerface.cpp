@@ -19,28 +19,13 @@
 #include "qmldeviceinfointerface.h"
 #include "qmlrealtimemodel.h"
 #include "usbbackup.h"
-#include "usbdrive.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStorageInfo>
 
 using State = MusicLevelProcessingModule::State;
-
-namespace
-{
-
-// Whether a file system is mounted exactly at the path.
-bool isMountPoint(const QString &p_path)
-{
-    const QStorageInfo storage(p_path);
-    return storage.isValid() && storage.isReady() &&
-           QDir(storage.rootPath()).canonicalPath() == QDir(p_path).canonicalPath();
-}
-
-} // namespace
 
 QMLAudioInterface *QMLAudioInterface::instance()
 {
@@ -648,26 +633,19 @@ bool QMLAudioInterface::backupRunning() const
 
 void QMLAudioInterface::startBackup()
 {
-    if (backupRunning()) {
-        qCInfo(MainAppLogger) << "Backup to the USB stick already running; request ignored";
-        return;
-    }
-    const QString mount = usbMountPoint();
-    if (!isMountPoint(mount)) {
-        qCWarning(MainAppLogger).noquote()
-            << "Backup to the USB stick skipped:" << mount << "is not a mount point";
-        emit backupFinished(tr("No USB stick found: nothing was copied."));
-        return;
-    }
-    // The data folder, then the settings folder.
-    const QString settingsFolder =
-        QFileInfo(ApplicationSettings::instance()->Settings()->fileName()).absolutePath();
-    const QStringList arguments{QStringLiteral("-az"), applicationDataPath(), settingsFolder,
-                                mount};
+    // The settings folder where the store opened its file.
+    const QString settingsFolder = QFileInfo(m_settings->Settings()->fileName()).absolutePath();
     // The copy may take long: it runs beside the GUI thread, which goes on capturing.
     UsbBackup *backup = UsbBackup::instance();
-    if (!backup->start(arguments))
+    switch (backup->startCopy(applicationDataPath(), settingsFolder)) {
+    case UsbBackup::AlreadyRunning:
         return;
+    case UsbBackup::NoStick:
+        emit backupFinished(tr("No USB stick found: nothing was copied."));
+        return;
+    case UsbBackup::Started:
+        break;
+    }
     // Only this copy's end is announced here.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(backup, &UsbBackup::finished, this, [this, connection](bool p_succeeded) {

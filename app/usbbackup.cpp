@@ -1,7 +1,11 @@
 #include "usbbackup.h"
 
+#include "mainapplogger.h"
 #include "systemcommand.h"
+#include "usbdrive.h"
 
+#include <QDir>
+#include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -12,6 +16,14 @@ namespace
 
 // Beyond the time limit, what a stopped copy may still take to end.
 constexpr int endGraceMs = 5000;
+
+// Whether a file system is mounted exactly at the path.
+bool isMountPoint(const QString &p_path)
+{
+    const QStorageInfo storage(p_path);
+    return storage.isValid() && storage.isReady() &&
+           QDir(storage.rootPath()).canonicalPath() == QDir(p_path).canonicalPath();
+}
 
 } // namespace
 
@@ -27,6 +39,24 @@ UsbBackup::~UsbBackup()
 {
     if (m_thread)
         m_thread->wait();
+}
+
+UsbBackup::CopyStart UsbBackup::startCopy(const QString &p_dataFolder,
+                                          const QString &p_settingsFolder)
+{
+    if (isRunning()) {
+        qCInfo(MainAppLogger) << "Backup to the USB stick already running; request ignored";
+        return AlreadyRunning;
+    }
+    const QString mount = usbMountPoint();
+    if (!isMountPoint(mount)) {
+        qCWarning(MainAppLogger).noquote()
+            << "Backup to the USB stick skipped:" << mount << "is not a mount point";
+        return NoStick;
+    }
+    // The data folder, then the settings folder.
+    return start({QStringLiteral("-az"), p_dataFolder, p_settingsFolder, mount}) ? Started
+                                                                                 : AlreadyRunning;
 }
 
 bool UsbBackup::start(const QStringList &p_arguments)

@@ -27,6 +27,11 @@ public:
     // Waits for a running copy.
     ~UsbBackup() override;
 
+    enum CopyStart { Started, AlreadyRunning, NoStick };
+    // Copies the data folder and then the settings folder onto the USB stick, only onto a stick
+    // that is mounted, one copy at a time.
+    CopyStart startCopy(const QString &p_dataFolder, const QString &p_settingsFolder);
+
     // Starts a copy with these arguments for "rsync". False, and nothing started, while a copy
     // runs.
     bool start(const QStringList &p_arguments);
