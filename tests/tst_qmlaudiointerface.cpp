@@ -3,9 +3,10 @@
 // home, the rooms' calibrations in real calibration files.
 #include "applicationsettings.h"
 #include "correctionresult.h"
-#include "paths.h"
 #include "datamusicrecordmgr.h"
+#include "fakerecorderclock.h"
 #include "musiccalibrationfile.h"
+#include "paths.h"
 #include "qmlaudiointerface.h"
 #include "qmldeviceinfointerface.h"
 #include "testfiles.h"
@@ -134,16 +135,21 @@ QStringList measurementFiles()
     return files;
 }
 
-// A clock the test sets: wall time and monotonic time move together.
-class TestClock : public RecorderClock
+// The shared fake clock, starting at p_start with its monotonic clock at 0.
+std::shared_ptr<FakeRecorderClock> testClock(const QDateTime &p_start = QDateTime(QDate(2026, 3, 7),
+                                                                                  QTime(12, 0)))
 {
-public:
-    QDateTime currentDateTime() const override { return m_base.addMSecs(m_ms); }
-    qint64 monotonicMs() const override { return m_ms; }
+    auto clock = std::make_shared<FakeRecorderClock>();
+    clock->now = p_start;
+    clock->mono = 0;
+    return clock;
+}
 
-    QDateTime m_base = QDateTime(QDate(2026, 3, 7), QTime(12, 0));
-    qint64 m_ms = 0;
-};
+// Moves both clocks to p_ms after the start.
+void setClockMs(FakeRecorderClock &p_clock, qint64 p_ms)
+{
+    p_clock.advance(p_ms - p_clock.mono);
+}
 
 MusicLevelResults levels(double p_laeqFast, const QDateTime &p_dateTime = QDateTime())
 {
@@ -724,7 +730,7 @@ private slots:
         const QString continuous = appFolder() + "/continuous" + day;
         QVERIFY(QDir(continuous).removeRecursively());
         QVERIFY(writeFileMakingFolders(continuous, "not a folder"));
-        auto clock = std::make_shared<TestClock>();
+        auto clock = testClock();
         QMLAudioInterface automatic(clock);
         QSignalSpy automaticErrors(&automatic, &QMLAudioInterface::error);
         automatic.setRecordMode(QMLAudioInterface::Automatic);
@@ -738,7 +744,7 @@ private slots:
         } steps[] = {{0, 80, 0},     {5001, 80, 1},  {6000, 80, 1},  {20000, 80, 1},
                      {21000, 70, 1}, {22000, 80, 1}, {27001, 80, 2}, {28000, 80, 2}};
         for (const auto &step : steps) {
-            clock->m_ms = step.ms;
+            setClockMs(*clock, step.ms);
             automatic.onMusicLevelResultsReady(levels(step.level, clock->currentDateTime()));
             QCOMPARE(automaticErrors.count(), step.errors);
             QVERIFY(!automatic.audioRecording());
@@ -824,13 +830,13 @@ private slots:
         QFETCH(QVector<double>, levels);
         QFETCH(QString, recording);
 
-        auto clock = std::make_shared<TestClock>();
+        auto clock = testClock();
         QMLAudioInterface audio(clock);
         audio.setRecordMode(QMLAudioInterface::Automatic);
         QVERIFY(audio.audioMeasuring());
         QString seen;
         for (int i = 0; i < times.size(); ++i) {
-            clock->m_ms = times[i];
+            setClockMs(*clock, times[i]);
             audio.onMusicLevelResultsReady(::levels(levels[i], clock->currentDateTime()));
             seen += audio.audioRecording() ? 'T' : 'F';
         }
@@ -841,16 +847,16 @@ private slots:
     // A hold that began before automatic mode was left does not count when it comes back.
     void enteringAutomaticRestartsTheHold()
     {
-        auto clock = std::make_shared<TestClock>();
+        auto clock = testClock();
         QMLAudioInterface audio(clock);
         audio.setRecordMode(QMLAudioInterface::Automatic);
         audio.onMusicLevelResultsReady(levels(80, clock->currentDateTime()));
         audio.setRecordMode(QMLAudioInterface::Undefined);
-        clock->m_ms = 10000;
+        setClockMs(*clock, 10000);
         audio.setRecordMode(QMLAudioInterface::Automatic);
         audio.onMusicLevelResultsReady(levels(80, clock->currentDateTime()));
         QVERIFY(!audio.audioRecording());
-        clock->m_ms = 15001;
+        setClockMs(*clock, 15001);
         audio.onMusicLevelResultsReady(levels(80, clock->currentDateTime()));
         QVERIFY(audio.audioRecording());
         audio.setRecordMode(QMLAudioInterface::Undefined);
@@ -901,8 +907,7 @@ private slots:
     // Undefined with the recording stopped.
     void timedConcert()
     {
-        auto clock = std::make_shared<TestClock>();
-        clock->m_base = QDateTime(QDate::currentDate(), QTime(21, 59, 59, 400));
+        auto clock = testClock(QDateTime(QDate::currentDate(), QTime(21, 59, 59, 400)));
         ApplicationSettings *store = ApplicationSettings::instance();
         store->setRecordTimerEnabled(true);
         store->setRecordTimerStartTime(QStringLiteral("20:00"));
@@ -936,8 +941,7 @@ private slots:
     {
         QFETCH(QString, start);
         QFETCH(QString, end);
-        auto clock = std::make_shared<TestClock>();
-        clock->m_base = QDateTime(QDate::currentDate(), QTime(21, 59, 59, 800));
+        auto clock = testClock(QDateTime(QDate::currentDate(), QTime(21, 59, 59, 800)));
         ApplicationSettings *store = ApplicationSettings::instance();
         store->setRecordTimerEnabled(true);
         store->setRecordTimerStartTime(start);
@@ -957,7 +961,7 @@ private slots:
     // Screenshots go to the dated folder unless a recording runs.
     void screenshotDir()
     {
-        auto clock = std::make_shared<TestClock>();
+        auto clock = testClock();
         QMLAudioInterface audio(clock);
         const QString dated = appFolder() + QStringLiteral("/screenshots/2026/3/7");
         QCOMPARE(audio.screenshotDir(), dated);
