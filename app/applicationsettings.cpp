@@ -522,22 +522,22 @@ int ApplicationSettings::logoIndex()
     // the list has one, else no logo; the choice itself stays stored for the stick's return.
     const QString file = value<QString>(Setting::LogoFile);
     if (!file.isEmpty()) {
-        for (int i = 1; i < m_logos.size(); ++i) {
-            if (QFileInfo(m_logos.at(i).toLocalFile()).fileName() == file)
+        for (int i = 1; i < m_logos.count(); ++i) {
+            if (QFileInfo(m_logos.url(i).toLocalFile()).fileName() == file)
                 return i;
         }
     }
     const int index = value<int>(Setting::LogoIndex);
-    return index < m_logos.size() ? index : 0;
+    return index < m_logos.count() ? index : 0;
 }
 
 void ApplicationSettings::setLogoIndex(int p_index)
 {
     writeValue(settingKey(Setting::LogoIndex), p_index);
-    if (p_index >= 0 && p_index < m_logos.size()) {
+    if (p_index >= 0 && p_index < m_logos.count()) {
         writeValue(settingKey(Setting::LogoFile),
-                   QFileInfo(m_logos.at(p_index).toLocalFile()).fileName());
-        m_currentLogo = m_logos.at(p_index);
+                   QFileInfo(m_logos.url(p_index).toLocalFile()).fileName());
+        m_currentLogo = m_logos.url(p_index);
         emit currentLogoChanged();
     }
     emit logoIndexChanged(p_index);
@@ -545,7 +545,7 @@ void ApplicationSettings::setLogoIndex(int p_index)
 
 QUrl ApplicationSettings::currentLogo()
 {
-    return m_logos.at(logoIndex());
+    return m_logos.url(logoIndex());
 }
 
 void ApplicationSettings::setCurrentLogo(const QUrl &p_logo)

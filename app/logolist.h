@@ -15,9 +15,9 @@ public:
     void scan();
 
     bool isEmpty() const { return m_logos.isEmpty(); }
-    int size() const { return m_logos.size(); }
+    int count() const { return m_logos.size(); }
     // The logo at a position; an empty URL outside the list.
-    QUrl at(int p_index) const { return m_logos.value(p_index); }
+    QUrl url(int p_index) const { return m_logos.value(p_index); }
     // One display name per entry: the file's base name (up to its first dot), empty for the first.
     QStringList names() const;
 
