@@ -348,9 +348,8 @@ void QMLAudioInterface::setRecordMode(QMLAudioInterface::RecordMode p_mode)
         return;
     // A sensitivity calibration drives the same microphone: it ends before a mode starts.
     if (p_mode != Undefined) {
-        QMLDeviceInfoInterface *devices = QMLDeviceInfoInterface::instance();
-        if (devices->calibrationStarted())
-            devices->stopCalibration();
+        if (m_devices->calibrationStarted())
+            m_devices->stopCalibration();
     }
     m_recordMode = p_mode;
     if (p_mode != Concert)
