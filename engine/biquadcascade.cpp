@@ -1,6 +1,7 @@
 #include "biquadcascade.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -132,6 +133,7 @@ struct Batch {
     double *buffer;
     double *const *outputs; // [lane], may be null
     double *partials;       // [way][lane], or null
+    int nextChunk;          // start of the chunk after the one being filtered (prefetching)
 };
 
 // The inputs of the lanes of one pass into the work buffer, for S distinct inputs: each lane's
@@ -322,6 +324,28 @@ KST_INLINE void runSection(const Batch &b, const double *source, int m, int s, i
     }
 }
 
+// The outputs of the next chunk are fetched into the caches while this chunk is filtered, the
+// lanes spread over the sections (after section s, lanes s, s + sections, ...): the outputs of a
+// whole second of audio are larger than the caches, and the stores of the transposed outputs
+// otherwise wait for each line to arrive.
+template <typename V, int G> KST_INLINE void prefetchOutputs(const Batch &b, int s, int offset)
+{
+    constexpr int LineValues = 64 / sizeof(double);
+    const int next = b.nextChunk;
+    if (!b.outputs || next >= b.count)
+        return;
+    const int end = std::min(b.count, next + Chunk);
+    const int lanes = std::min(b.lanes, offset + G * lanesOf<V>());
+    for (int l = offset + s; l < lanes; l += std::max(b.sections, 1)) {
+        const double *o = b.outputs[l];
+        if (!o)
+            continue;
+        for (int i = next; i < end; i += LineValues)
+            __builtin_prefetch(o + i, 1, 3);
+        __builtin_prefetch(o + end - 1, 1, 3);
+    }
+}
+
 template <typename V, typename I, int G>
 KST_INLINE void filterPass(const Batch &b, int c0, int m, int pass, int passes, int offset)
 {
@@ -334,8 +358,11 @@ KST_INLINE void filterPass(const Batch &b, int c0, int m, int pass, int passes, 
         fill<V, I, G>(b, c0, m, offset);
         runSection<V, G, false>(b, nullptr, m, 0, pass, passes, offset);
     }
-    for (int s = 1; s < b.sections; ++s)
+    for (int s = 1; s < b.sections; ++s) {
         runSection<V, G, false>(b, nullptr, m, s, pass, passes, offset);
+        prefetchOutputs<V, G>(b, s, offset);
+    }
+    prefetchOutputs<V, G>(b, 0, offset);
 }
 
 // One pass's share of a chunk: its filtering, or the sums of its squares.
@@ -386,13 +413,19 @@ template <> struct TransposeMasks<I8> {
 template <typename V, typename I> KST_INLINE void writeOutputs(const Batch &b, int c0, int m)
 {
     constexpr int L = lanesOf<V>();
+    // Local copies: the stores below cannot change them, so they stay in registers.
+    const int lanes = b.lanes;
+    const double *const buffer = b.buffer;
+    double *outputs[W];
+    for (int l = 0; l < lanes; ++l)
+        outputs[l] = b.outputs[l] ? b.outputs[l] + c0 : nullptr;
     int i = 0;
     for (; i + L <= m; i += L) {
-        for (int lane0 = 0; lane0 < b.lanes; lane0 += L) {
+        for (int lane0 = 0; lane0 < lanes; lane0 += L) {
             V r[L];
 #pragma GCC unroll 8
             for (int k = 0; k < L; ++k)
-                r[k] = load<V>(b.buffer + (i + k) * W + lane0);
+                r[k] = load<V>(buffer + (i + k) * W + lane0);
 #pragma GCC unroll 3
             for (int stage = 0; stage < TransposeMasks<I>::Stages; ++stage) {
                 const int step = 1 << stage;
@@ -411,15 +444,16 @@ template <typename V, typename I> KST_INLINE void writeOutputs(const Batch &b, i
 #pragma GCC unroll 8
             for (int k = 0; k < L; ++k) {
                 const int l = lane0 + k;
-                if (l < b.lanes && b.outputs[l])
-                    store(b.outputs[l] + c0 + i, r[k]);
+                if (l >= lanes || !outputs[l])
+                    continue;
+                store(outputs[l] + i, r[k]);
             }
         }
     }
     for (; i < m; ++i)
-        for (int l = 0; l < b.lanes; ++l)
-            if (b.outputs[l])
-                b.outputs[l][c0 + i] = b.buffer[i * W + l];
+        for (int l = 0; l < lanes; ++l)
+            if (outputs[l])
+                outputs[l][i] = buffer[i * W + l];
 }
 
 template <typename V, typename I>
@@ -447,16 +481,39 @@ KST_INLINE void runPasses(const Batch &b, int c0, int m, bool p_squares)
     }
 }
 
+// Samples of the first chunk: a whole chunk, or less so that the later chunks start on a cache
+// line of the outputs when all of them lie alike (as blocks of one allocator do). Only when no
+// squares are summed: their running sums take terms from the start of the block.
+int firstChunk(const Batch &b)
+{
+    constexpr uintptr_t Line = 64;
+    if (b.partials || !b.outputs)
+        return Chunk;
+    uintptr_t misalignment = Line;
+    for (int l = 0; l < b.lanes; ++l) {
+        if (!b.outputs[l])
+            continue;
+        const uintptr_t m = reinterpret_cast<uintptr_t>(b.outputs[l]) % Line;
+        if (misalignment != Line && m != misalignment)
+            return Chunk;
+        misalignment = m;
+    }
+    if (misalignment == Line || misalignment % sizeof(double) != 0)
+        return Chunk;
+    return Chunk - static_cast<int>(misalignment / sizeof(double));
+}
+
 // Filters fed with silence decay into denormals; they are flushed to zero while the lanes
 // filter, as in every filter of the engine. The squares are summed in the caller's arithmetic,
 // as a sum over a stored output would be. Switching costs time, so it happens twice per chunk
 // only when squares are summed.
-template <typename V, typename I> KST_INLINE void runBatch(const Batch &b)
+template <typename V, typename I> KST_INLINE void runBatch(Batch b)
 {
     if (!b.partials) {
         FlushDenormalsGuard flush;
-        for (int c0 = 0; c0 < b.count; c0 += Chunk) {
-            const int m = std::min(Chunk, b.count - c0);
+        for (int c0 = 0, m = std::min(firstChunk(b), b.count); c0 < b.count;
+             c0 += m, m = std::min(Chunk, b.count - c0)) {
+            b.nextChunk = c0 + m;
             runPasses<V, I>(b, c0, m, false);
             if (b.outputs)
                 writeOutputs<V, I>(b, c0, m);
@@ -465,6 +522,7 @@ template <typename V, typename I> KST_INLINE void runBatch(const Batch &b)
     }
     for (int c0 = 0; c0 < b.count; c0 += Chunk) {
         const int m = std::min(Chunk, b.count - c0);
+        b.nextChunk = c0 + m;
         {
             FlushDenormalsGuard flush;
             runPasses<V, I>(b, c0, m, false);

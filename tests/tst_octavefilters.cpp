@@ -175,6 +175,7 @@ void TestOctaveFilters::lanesMatchSingleFilters_data()
     QTest::addColumn<int>("kernel");
     QTest::addColumn<int>("rate");
     QTest::addColumn<QString>("signal");
+    QTest::addColumn<bool>("squares");
     const QList<QPair<const char *, BiquadLanes::Kernel>> kernels = {
         {"portable", BiquadLanes::Kernel::Portable},
         {"AVX2", BiquadLanes::Kernel::Avx2},
@@ -183,7 +184,13 @@ void TestOctaveFilters::lanesMatchSingleFilters_data()
         for (int rate : {44100, 48000, 96000})
             for (const char *signal : {"noise", "silence after noise", "near underflow"})
                 QTest::addRow("%s, %d Hz, %s", k.first, rate, signal)
-                    << int(k.second) << rate << QString(signal);
+                    << int(k.second) << rate << QString(signal) << true;
+    // Outputs alone: the chunks are then laid on the outputs' cache lines, which the calls below
+    // start at different places of.
+    for (const auto &k : kernels)
+        for (int rate : {44100, 48000})
+            QTest::addRow("%s, %d Hz, noise, outputs only", k.first, rate)
+                << int(k.second) << rate << QString("noise") << false;
 }
 
 void TestOctaveFilters::lanesMatchSingleFilters()
@@ -194,6 +201,7 @@ void TestOctaveFilters::lanesMatchSingleFilters()
     QFETCH(int, kernel);
     QFETCH(int, rate);
     QFETCH(QString, signal);
+    QFETCH(bool, squares);
     const auto k = BiquadLanes::Kernel(kernel);
     if (!BiquadLanes::kernelAvailable(k))
         QSKIP("this processor lacks the instruction set");
@@ -238,8 +246,8 @@ void TestOctaveFilters::lanesMatchSingleFilters()
             laneIn[i] = inputs[i / 10].constData() + first;
             laneOut[i] = out[i].data() + first;
         }
-        lanes.run(cascades, laneIn, count, laneOut, sums);
-        for (int i = 0; i < 30; ++i)
+        lanes.run(cascades, laneIn, count, laneOut, squares ? sums : nullptr);
+        for (int i = 0; i < 30 && squares; ++i)
             QVERIFY2(sums[i] == sumSquare(expected[i], first, first + count - 1),
                      qPrintable(QString("filter %1, samples from %2").arg(i).arg(first)));
         first += count;
