@@ -133,7 +133,8 @@ struct Batch {
     double *buffer;
     double *const *outputs; // [lane], may be null
     double *partials;       // [way][lane], or null
-    int nextChunk;          // start of the chunk after the one being filtered (prefetching)
+    bool prefetch;          // whether the outputs of the next chunk are fetched ahead
+    int nextChunk;          // start of the chunk after the one being filtered
 };
 
 // The inputs of the lanes of one pass into the work buffer, for S distinct inputs: each lane's
@@ -327,12 +328,17 @@ KST_INLINE void runSection(const Batch &b, const double *source, int m, int s, i
 // The outputs of the next chunk are fetched into the caches while this chunk is filtered, the
 // lanes spread over the sections (after section s, lanes s, s + sections, ...): the outputs of a
 // whole second of audio are larger than the caches, and the stores of the transposed outputs
-// otherwise wait for each line to arrive.
+// otherwise wait for each line to arrive. They are fetched into the outer caches (low temporal
+// locality), leaving the first level to the work buffer and the coefficients. Only for more
+// outputs than the processor's own prefetcher follows well: for the ten outputs of one bank
+// fetching ahead measured slower, for the thirty of three banks clearly faster.
+constexpr int PrefetchedStreams = 16;
+
 template <typename V, int G> KST_INLINE void prefetchOutputs(const Batch &b, int s, int offset)
 {
     constexpr int LineValues = 64 / sizeof(double);
     const int next = b.nextChunk;
-    if (!b.outputs || next >= b.count)
+    if (!b.prefetch || next >= b.count)
         return;
     const int end = std::min(b.count, next + Chunk);
     const int lanes = std::min(b.lanes, offset + G * lanesOf<V>());
@@ -341,8 +347,8 @@ template <typename V, int G> KST_INLINE void prefetchOutputs(const Batch &b, int
         if (!o)
             continue;
         for (int i = next; i < end; i += LineValues)
-            __builtin_prefetch(o + i, 1, 3);
-        __builtin_prefetch(o + end - 1, 1, 3);
+            __builtin_prefetch(o + i, 1, 1);
+        __builtin_prefetch(o + end - 1, 1, 1);
     }
 }
 
@@ -668,6 +674,11 @@ void BiquadLanes::run(const QVector<BiquadCascade *> &p_cascades, const double *
         b.masks = m_masks.data();
         b.buffer = m_buffer.data();
         b.outputs = p_outputs ? p_outputs + first : nullptr;
+        int outputs = 0;
+        for (int l = 0; b.outputs && l < lanes; ++l)
+            outputs += b.outputs[l] != nullptr;
+        b.prefetch = outputs > PrefetchedStreams;
+        b.nextChunk = 0;
         b.partials = p_squareSums ? m_partials.data() : nullptr;
 
         if (count > 0) {
