@@ -71,6 +71,57 @@
     </message>
 </context>
 <context>
+    <name>CorrectionPage</name>
+    <message>
+        <source>Spectral correction display</source>
+        <translation>Affichage de la correction spectrale</translation>
+    </message>
+    <message>
+        <source>Confirm Values</source>
+        <translation>Confirmer les valeurs</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to confirm these values ?</source>
+        <translation>Êtes-vous sûr de vouloir confirmer ces valeurs ?</translation>
+    </message>
+    <message>
+        <source>Room measuring</source>
+        <translation>Mesure de la salle</translation>
+    </message>
+    <message>
+        <source>Console measuring</source>
+        <translation>Mesure console</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished">Arrêter</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished">Démarrer</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Temporal LCeq/LAeq Room Evolution</source>
+        <translation>Évolution temporelle LCeq/LAeq de la salle</translation>
+    </message>
+</context>
+<context>
     <name>HeaderToolBar</name>
     <message>
         <source>Rehearsals</source>
@@ -135,7 +186,22 @@
     <name>MeasurementPage</name>
     <message>
         <source>Original</source>
-        <translation type="vanished">Non corrigée</translation>
+        <translation>Non corrigée</translation>
+    </message>
+    <message>
+        <source>Overruns</source>
+        <translation>Dépassements</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Durée</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementWidgetItem</name>
+    <message>
+        <source>Average sound exposure over 15 minutes</source>
+        <translation>Exposition sonore moyenne sur 15 minutes</translation>
     </message>
 </context>
 <context>
@@ -261,6 +327,65 @@
     <message>
         <source>Copy to the USB stick failed.</source>
         <translation>La copie sur la clé USB a échoué.</translation>
+    </message>
+</context>
+<context>
+    <name>RealTimePage</name>
+    <message>
+        <source>Adult Event : </source>
+        <translation>Événement adulte : </translation>
+    </message>
+    <message>
+        <source>Child Event : </source>
+        <translation>Événement enfant : </translation>
+    </message>
+    <message>
+        <source>No Microphone Found</source>
+        <translation type="unfinished">Aucun micro trouvé</translation>
+    </message>
+    <message>
+        <source>Sensibility ( dBFS )</source>
+        <translation>Sensibilité ( dBFS )</translation>
+    </message>
+    <message>
+        <source>Correction applied</source>
+        <translation>Correction appliquée</translation>
+    </message>
+    <message>
+        <source>Correction NOT applied</source>
+        <translation>Correction NON appliquée</translation>
+    </message>
+    <message>
+        <source>NOT calibrated</source>
+        <translation>NON calibré</translation>
+    </message>
+    <message>
+        <source>Calibrated</source>
+        <translation>Calibré</translation>
+    </message>
+    <message>
+        <source>Overruns</source>
+        <translation>Dépassements</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation type="unfinished">Micro</translation>
+    </message>
+    <message>
+        <source>Temporal LCeq/LAeq evolution</source>
+        <translation>Évolution temporelle LCeq/LAeq</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Logiciel</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -376,6 +377,14 @@ private:
     std::unique_ptr<TestRig> m_rig;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(kestralum_quick, Setup)
+// The charts draw through the graphics view framework, which needs a widget application, as the
+// program has.
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    QApplication application(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "kestralum_quick", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "tst_quick.moc"
