@@ -111,7 +111,7 @@ Page {
     }
 
     // A weighting's block: slow and fast values, the gauge, the chart.
-    component LevelBlock: GridLayout {
+    component LevelBlock: Item {
         id: block
 
         property string weighting: "A"
@@ -133,6 +133,10 @@ Page {
         readonly property alias slowItem: slowItem
         readonly property alias fastItem: fastItem
         readonly property alias gauge: gauge
+        // A third of the block's width for each column, 5 pixels apart; the gauge between 15 and
+        // 35 pixels high under the two values.
+        readonly property real cellWidth: Math.max(0, (width - 10) / 3)
+        readonly property real gaugeHeight: Math.min(35, Math.max(15, height * 0.12))
 
         function refresh(now, level, limitValue, maximised) {
             var values = page.valueAxisRange(level, maximised)
@@ -151,20 +155,13 @@ Page {
             }
         }
 
-        columns: 3
-        rows: 2
-        columnSpacing: 5
-        rowSpacing: 0
-
         MeasureThemeNumberItem {
             id: slowItem
 
             objectName: "slowItem" + block.weighting
-            Layout.row: 0
-            Layout.column: 0
-            Layout.preferredWidth: 1
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            x: 0
+            width: block.cellWidth
+            height: block.height - block.gaugeHeight
             titleText: page.minutesText(AppSettings.slowIntegrationTime)
             measureValue: page.levelText(block.slowLevel, page.levelsPublished)
             measureIndex: block.slowIndex
@@ -179,11 +176,9 @@ Page {
             id: fastItem
 
             objectName: "fastItem" + block.weighting
-            Layout.row: 0
-            Layout.column: 1
-            Layout.preferredWidth: 1
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            x: block.cellWidth + 5
+            width: block.cellWidth
+            height: block.height - block.gaugeHeight
             titleText: AppSettings.fastIntegrationTime + "s"
             measureValue: page.levelText(block.fastLevel, page.levelsPublished)
             measureColor: AppSettings.idleColor
@@ -199,13 +194,9 @@ Page {
             id: gauge
 
             objectName: "gauge" + block.weighting
-            Layout.row: 1
-            Layout.column: 0
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.minimumHeight: 15
-            Layout.preferredHeight: 35
-            Layout.maximumHeight: 35
+            y: block.height - block.gaugeHeight
+            width: 2 * block.cellWidth + 5
+            height: block.gaugeHeight
             value: page.levelsPublished ? page.gaugeValue(block.slowLevel, block.limit) : 0
         }
 
@@ -213,13 +204,11 @@ Page {
             id: chart
 
             objectName: "chart" + block.weighting
-            Layout.row: 0
-            Layout.column: 2
-            Layout.rowSpan: 2
-            Layout.preferredWidth: 1
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.margins: -5
+            // The chart reaches 5 pixels beyond its third on every side.
+            x: 2 * (block.cellWidth + 5) - 5
+            y: -5
+            width: block.cellWidth + 10
+            height: block.height + 10
             clip: true
             antialiasing: true
             backgroundColor: "transparent"

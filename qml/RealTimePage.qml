@@ -89,7 +89,8 @@ Page {
         if (count === 0) {
             min = Math.floor(now / q) * q
             max = min + 2 * q
-        } else if (count === 1) {
+        } else if (count === 1 || !(firstTime >= currentMin)) {
+            // The first point, or points from before the range (the page came after them).
             min = Math.floor(firstTime / q) * q
             max = min + 2 * q
         }
