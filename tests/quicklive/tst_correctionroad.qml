@@ -80,59 +80,143 @@ Item {
             verify(facts[2] > 20, "colours " + facts[2])
         }
 
-        function test_1_roomAndConsoleCalibration() {
+        function answerNo() {
+            var dialog = correctionPage.confirmDialog
+            tryVerify(function() { return dialog.opened }, 3000)
+            mouseClick(dialog.standardButton(Dialog.No))
+            tryVerify(function() { return !dialog.visible }, 3000)
+        }
+
+        // A room step of a few seconds of sound, stopped and applied.
+        function validatedRoomStep() {
+            click("roomStartButton")
+            compare(QMLAudio.recordState, RecordState.RoomCalibration)
+            tryVerify(function() { return QMLAudio.correctionModel.rowCount() >= 10 }, 20000)
+            click("roomStartButton")
+            compare(QMLAudio.recordState, RecordState.RoomCalibrationDone)
+            click("roomApplyButton")
+            answerYes()
+            compare(QMLAudio.recordState, RecordState.RoomCalibrationValidated)
+        }
+
+        // The console step started, with its countdown running.
+        function runningConsoleStep() {
+            click("consoleStartButton")
+            compare(QMLAudio.recordState, RecordState.ConsoleCalibration)
+            compare(correctionPage.countValue, 30)
+            verify(!button("consoleApplyButton").enabled)
+            tryVerify(function() { return correctionPage.countdown.running }, 5000)
+        }
+
+        function expectNoWarnings() {
+            var warnings = LiveTest.takeWarnings()
+            verify(warnings.length === 0, "Warnings: " + warnings.join(" | "))
+        }
+
+        function initTestCase() {
+            LiveTest.recordWarnings()
+            LiveTest.takeWarnings()
+        }
+
+        function cleanup() {
+            correctionPage.countdown.interval = 1000
+            expectNoWarnings()
+        }
+
+        // Pause and resume, No, Cancel after the room step, Stop of the console step: the ways
+        // back.
+        function test_1_waysBack() {
             root.shown = 0
             // A fresh venue: no calibration of the room yet.
-            verify(QMLAudio.recordState !== RecordState.ReadyForMeasurement)
+            compare(QMLAudio.recordState, RecordState.Idle)
             var picturesBefore = LiveTest.files(QMLAudio.calDir, "musiccalibration_*.png").length
 
             click("roomStartButton")
             compare(QMLAudio.recordState, RecordState.RoomCalibration)
             verify(!button("cancelButton").enabled)
+            verify(!findChild(correctionPage, "correctionTable").visible)
             tryVerify(function() { return QMLAudio.correctionModel.rowCount() >= 5 }, 20000)
-
             click("pauseButton")
             compare(QMLAudio.recordState, RecordState.RoomCalibrationPaused)
-            compare(button("pauseButton").text, qsTr("Resume"))
+            compare(button("pauseButton").text, "Resume")
             verify(!button("roomStartButton").enabled)
             click("pauseButton")
             compare(QMLAudio.recordState, RecordState.RoomCalibration)
-            tryVerify(function() { return QMLAudio.correctionModel.rowCount() >= 15 }, 20000)
+            tryVerify(function() { return QMLAudio.correctionModel.rowCount() >= 10 }, 20000)
 
-            // Stop: the picture of the page with the room's chart is saved first.
-            compare(button("roomStartButton").text, qsTr("Stop"))
+            // Stop: the picture of the page with the room's chart is saved.
+            compare(button("roomStartButton").text, "Stop")
             click("roomStartButton")
             compare(QMLAudio.recordState, RecordState.RoomCalibrationDone)
-            var pictures = LiveTest.files(QMLAudio.calDir, "musiccalibration_*.png")
+            var pictures = []
             tryVerify(function() {
                 pictures = LiveTest.files(QMLAudio.calDir, "musiccalibration_*.png")
                 return pictures.length === picturesBefore + 1
             }, 5000)
             verify(/^musiccalibration_\d{14}\.png$/.test(pictures[pictures.length - 1]))
-
             // The room rows are filled, the others still empty.
             var rows = QMLAudio.corrections
             verify(typeof rows[1].measureList[0] === "number")
             compare(rows[2].measureList[0], "")
+            compare(findChild(correctionPage, "cell2_0").text, "")
 
+            // No keeps the room step as it is.
             click("roomApplyButton")
-            answerYes()
-            compare(QMLAudio.recordState, RecordState.RoomCalibrationValidated)
+            answerNo()
+            compare(QMLAudio.recordState, RecordState.RoomCalibrationDone)
+            // Cancel returns to the room's last calibration (none here).
+            click("cancelButton")
+            compare(QMLAudio.recordState, RecordState.Idle)
 
+            // Cancel after the room step was applied.
+            validatedRoomStep()
+            verify(button("cancelButton").enabled)
+            verify(!button("roomStartButton").enabled)
+            click("cancelButton")
+            compare(QMLAudio.recordState, RecordState.Idle)
+
+            // Stop of the console step before its end.
+            validatedRoomStep()
+            runningConsoleStep()
             click("consoleStartButton")
-            compare(QMLAudio.recordState, RecordState.ConsoleCalibration)
+            compare(QMLAudio.recordState, RecordState.RoomCalibrationValidated)
             compare(correctionPage.countValue, 30)
+            verify(!correctionPage.countdown.running)
             verify(!button("consoleApplyButton").enabled)
-            // The step lasts 31 seconds from its first processed second, ended by the countdown
-            // or by the elapsed time, whichever comes first; the countdown shows 00 either way.
-            tryVerify(function() { return correctionPage.countValue < 30 }, 5000)
-            tryCompare(QMLAudio, "recordState", RecordState.ConsoleCalibrationDone, 40000)
+            click("cancelButton")
+            compare(QMLAudio.recordState, RecordState.Idle)
+        }
+
+        // The console step ended by its countdown (made quicker here): 00 and Apply.
+        function test_2_consoleStepEndedByTheCountdown() {
+            root.shown = 0
+            validatedRoomStep()
+            correctionPage.countdown.interval = 50
+            runningConsoleStep()
+            tryCompare(QMLAudio, "recordState", RecordState.ConsoleCalibrationDone, 10000)
             compare(correctionPage.countValue, 0)
             compare(findChild(correctionPage, "countdownLabel").text, "00")
             verify(button("consoleApplyButton").enabled)
             verify(button("cancelButton").enabled)
-            // Room, console and correction rows are all numbers now.
-            rows = QMLAudio.corrections
+            click("cancelButton")
+            compare(QMLAudio.recordState, RecordState.Idle)
+            compare(correctionPage.countValue, 30)
+        }
+
+        // The console step ended by the 31 seconds of elapsed time while the countdown has not
+        // reached 00 (its ticks held back here): it shows 00 all the same and can be applied;
+        // the calibration is then complete and adopted.
+        function test_3_consoleStepEndedByTheElapsedTime() {
+            root.shown = 0
+            validatedRoomStep()
+            runningConsoleStep()
+            correctionPage.countdown.stop()
+            verify(correctionPage.countValue > 0)
+            tryCompare(QMLAudio, "recordState", RecordState.ConsoleCalibrationDone, 40000)
+            compare(correctionPage.countValue, 0)
+            compare(findChild(correctionPage, "countdownLabel").text, "00")
+            verify(button("consoleApplyButton").enabled)
+            var rows = QMLAudio.corrections
             for (var r = 1; r <= 6; ++r)
                 verify(typeof rows[r].measureList[3] === "number", "row " + r)
             picture(correctionPage, "correction.png")
@@ -154,7 +238,7 @@ Item {
             verify(QMLAudio.recordState >= RecordState.ReadyForMeasurement)
         }
 
-        function test_2_rehearsalOnTheMeasurementPages() {
+        function test_4_rehearsalOnTheMeasurementPages() {
             QMLAudio.recordMode = RecordMode.Rehearsals
             verify(QMLAudio.audioMeasuring)
             compare(QMLAudio.recordState, RecordState.Measurement)
