@@ -53,6 +53,9 @@ Window {
         GridLayout {
             id: grid
 
+            // Half the grid's width: the two levels and the two logos side by side.
+            readonly property real cellWidth: width / 2
+
             anchors.fill: parent
             anchors.margins: 10
             columns: 4
@@ -95,8 +98,8 @@ Window {
 
                 objectName: "widgetLCeq"
                 Layout.columnSpan: 2
-                Layout.preferredWidth: 1
-                Layout.fillWidth: true
+                Layout.preferredWidth: grid.cellWidth
+                Layout.maximumWidth: grid.cellWidth
                 Layout.fillHeight: true
                 measureValue: widget.levelText(QMLAudio.slowLCeq, widget.levelsPublished)
                 measureIndex: QMLAudio.slowLCeqThemeIndex
@@ -113,8 +116,8 @@ Window {
 
                 objectName: "widgetLAeq"
                 Layout.columnSpan: 2
-                Layout.preferredWidth: 1
-                Layout.fillWidth: true
+                Layout.preferredWidth: grid.cellWidth
+                Layout.maximumWidth: grid.cellWidth
                 Layout.fillHeight: true
                 Layout.bottomMargin: 10
                 measureValue: widget.levelText(QMLAudio.slowLAeq, widget.levelsPublished)
@@ -130,7 +133,8 @@ Window {
             Image {
                 objectName: "productLogo"
                 Layout.columnSpan: 2
-                Layout.fillWidth: true
+                Layout.preferredWidth: grid.cellWidth
+                Layout.maximumWidth: grid.cellWidth
                 Layout.preferredHeight: widget.height / 15
                 Layout.bottomMargin: 10
                 source: "qrc:/qml/qml/images/png/software_logo_white_bis.png"
@@ -141,7 +145,8 @@ Window {
             Image {
                 objectName: "customerLogo"
                 Layout.columnSpan: 2
-                Layout.fillWidth: true
+                Layout.preferredWidth: grid.cellWidth
+                Layout.maximumWidth: grid.cellWidth
                 Layout.preferredHeight: widget.height / 5
                 Layout.bottomMargin: 10
                 source: AppSettings.currentLogo

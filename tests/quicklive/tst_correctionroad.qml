@@ -11,8 +11,9 @@ Item {
 
     property int shown: 0
 
-    width: 1152
-    height: 648
+    // The page area of the device's window: its 1280 x 565 less the header and the side bar.
+    width: 1222
+    height: 509
 
     Connections {
         target: QMLAudio
@@ -40,6 +41,16 @@ Item {
 
         anchors.fill: parent
         visible: root.shown === 2
+    }
+
+    Component {
+        id: widgetComponent
+
+        MeasurementWidgetItem {
+            width: 960
+            height: 540
+            visible: true
+        }
     }
 
     TestCase {
@@ -258,6 +269,13 @@ Item {
                     qsTr("Correction applied") + " : " + DataMusicRecordMgr.correctionName)
             wait(300)
             picture(realTimePage, "realtime.png")
+
+            // The public widget during the same rehearsal.
+            var widget = createTemporaryObject(widgetComponent, testCase)
+            waitForRendering(widget.contentItem)
+            compare(findChild(widget.contentItem, "widgetLAeq").measureValue,
+                    String(Math.round(QMLAudio.slowLAeq)))
+            picture(widget.contentItem, "widget.png")
 
             QMLAudio.recordMode = RecordMode.Undefined
             verify(!QMLAudio.audioMeasuring)
