@@ -14,6 +14,8 @@ Page {
     property string name: "Correction"
     // The main window, for its time stamps; the page also works without one.
     property var mainWindow: null
+    // The last picture of a room step asked for: the window tells of every other picture.
+    property string calibrationPicture: ""
     // Seconds left of the console measurement; 0 once it has ended.
     property int countValue: 30
     readonly property int recordState: QMLAudio.recordState
@@ -108,7 +110,8 @@ Page {
     function roomStartStopClicked() {
         if (recordState === RecordState.RoomCalibration) {
             // The picture shows the page with the room's chart, before the state moves on.
-            AcqMgr.takeScreenshot(calibrationPicturePath(QMLAudio.calDir, new Date()))
+            calibrationPicture = calibrationPicturePath(QMLAudio.calDir, new Date())
+            AcqMgr.takeScreenshot(calibrationPicture)
             QMLAudio.recordState = RecordState.RoomCalibrationDone
         } else {
             QMLAudio.recordState = RecordState.RoomCalibration
