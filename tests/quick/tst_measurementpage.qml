@@ -135,6 +135,21 @@ ControlTestCase {
         compare(a.valueAxis.max, 101)
     }
 
+    // A new limit redraws the limit line at once.
+    function test_limitChangeRefreshes() {
+        var before = AppSettings.adultMaxdBA
+        var adult = AppSettings.adultModeEnabled
+        AppSettings.adultModeEnabled = true
+        AppSettings.adultMaxdBA = before - 3
+        compare(block("A").limitSeries.count, 2)
+        compare(block("A").limitSeries.at(0).y, before - 3)
+        AppSettings.adultMaxdBA = before
+        compare(block("A").limitSeries.at(1).y, before)
+        AppSettings.adultModeEnabled = false
+        compare(block("C").limitSeries.at(0).y, AppSettings.childMaxdBC)
+        AppSettings.adultModeEnabled = adult
+    }
+
     function test_titles() {
         compare(findChild(page, "slowItemA").titleText, "15min")
         compare(findChild(page, "fastItemA").titleText, "1s")
