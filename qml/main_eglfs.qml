@@ -224,7 +224,10 @@ ApplicationWindow {
         target: AcqMgr
 
         function onScreenshotTaken(filePath) {
-            if (!mainApplication.screenshotRunning)
+            // The picture of a room step goes with its calibration: nothing to tell, and no
+            // copy to the USB stick.
+            if (!mainApplication.screenshotRunning
+                    && filePath !== correctionPage.calibrationPicture)
                 mainApplication.showMessage(qsTr("Screenshot done in") + " : " + filePath)
         }
         function onError(message) {
@@ -276,17 +279,17 @@ ApplicationWindow {
                 SettingsPage {
                     objectName: "settingsPage"
                 }
-                Item {
+                CorrectionPage {
+                    id: correctionPage
+
                     objectName: "correctionPage"
-                    property string name: "Correction"
+                    mainWindow: mainApplication
                 }
-                Item {
+                MeasurementPage {
                     objectName: "measurementPage"
-                    property string name: "Measurement"
                 }
-                Item {
+                RealTimePage {
                     objectName: "realTimePage"
-                    property string name: "RealTime"
                 }
                 DeviceSettings {
                     objectName: "deviceSettingsPage"
@@ -388,7 +391,7 @@ ApplicationWindow {
     Loader {
         objectName: "measurementWidgetLoader"
         active: mainApplication.secondScreen !== null
-        sourceComponent: Window {
+        sourceComponent: MeasurementWidgetItem {
             objectName: "measurementWidget"
             screen: mainApplication.secondScreen
             x: mainApplication.secondScreen.virtualX
@@ -396,8 +399,6 @@ ApplicationWindow {
             width: mainApplication.secondScreen.width
             height: mainApplication.secondScreen.height
             visible: true
-            color: "black"
-            title: Qt.application.name
         }
     }
 }

@@ -1082,6 +1082,35 @@ private slots:
         QVERIFY(acknowledgeInformation());
     }
 
+    // Stopping a room step saves the calibration picture without a message (whose OK would
+    // start a copy to the USB stick); Cancel goes back to the room's calibration.
+    void roomStepPictureTellsNothing()
+    {
+        QMLAudioInterface *audio = QMLAudioInterface::instance();
+        QVERIFY(click(asItem(find("pageButton2"))));
+        QTRY_COMPARE(m_window->property("currentIndex").toInt(), 2);
+        QObject *view = find("mainSwipeView");
+        QTRY_VERIFY(call(m_window, "pageSettled", {QVariant::fromValue(view)}).toBool());
+        QVERIFY(asItem(find("roomStartButton"))->isEnabled());
+        QSignalSpy taken(AcquisitionMgr::instance(), &AcquisitionMgr::screenshotTaken);
+        QVERIFY(click(asItem(find("roomStartButton"))));
+        QCOMPARE(audio->recordState(), MusicLevelProcessingModule::RoomCalibration);
+        QTRY_VERIFY_WITH_TIMEOUT(audio->correctionModel()->rowCount() >= 3, 15000);
+        QVERIFY(click(asItem(find("roomStartButton"))));
+        QCOMPARE(audio->recordState(), MusicLevelProcessingModule::RoomCalibrationDone);
+        QCOMPARE(taken.count(), 1);
+        const QString path = taken.first().first().toString();
+        QVERIFY2(
+            QRegularExpression("/KESTRALUM/musiccalibration_\\d{14}\\.png$").match(path).hasMatch(),
+            qPrintable(path));
+        QVERIFY(QFile::exists(path));
+        QTest::qWait(500);
+        QVERIFY(!isShown(informationDialog()));
+
+        QVERIFY(click(asItem(find("cancelButton"))));
+        QCOMPARE(audio->recordState(), MusicLevelProcessingModule::ReadyForMeasurement);
+    }
+
     // With a second screen the measurement widget fills it; with one screen there is none, and
     // nothing warns about the missing screen.
     void measurementWidgetPlacement()
