@@ -94,11 +94,11 @@
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished">Arrêter</translation>
+        <translation>Arrêter</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished">Démarrer</translation>
+        <translation>Démarrer</translation>
     </message>
     <message>
         <source>Apply</source>
@@ -341,7 +341,7 @@
     </message>
     <message>
         <source>No Microphone Found</source>
-        <translation type="unfinished">Aucun micro trouvé</translation>
+        <translation>Aucun micro trouvé</translation>
     </message>
     <message>
         <source>Sensibility ( dBFS )</source>
@@ -377,7 +377,7 @@
     </message>
     <message>
         <source>Microphone</source>
-        <translation type="unfinished">Micro</translation>
+        <translation>Micro</translation>
     </message>
     <message>
         <source>Temporal LCeq/LAeq evolution</source>
