@@ -162,6 +162,8 @@ class TstMainWindow : public QObject
     int m_startPage = -1;
     int m_clickShift = 6;
     QString m_timedatectl;
+    // Made before the window: the keyboard's and the clock's settings, in the order they changed.
+    std::unique_ptr<QObject> m_settingChanges;
 
     QObject *find(const char *p_name) const
     {
@@ -364,6 +366,32 @@ private slots:
                                                                             false);
         ApplicationSettings::instance()->setEstablishment(Establishment);
 
+        QQmlComponent recorder(m_engine.get());
+        recorder.setData("import QtQuick 2.15\n"
+                         "import QtQuick.VirtualKeyboard.Settings 2.15\n"
+                         "import QtDeviceUtilities.TimeDateSettings 1.0\n"
+                         "Item {\n"
+                         "  property var changes: []\n"
+                         "  function note(name) { changes = changes.concat([name]) }\n"
+                         "  Connections {\n"
+                         "    target: VirtualKeyboardSettings\n"
+                         "    function onFullScreenModeChanged() { note('fullScreenMode') }\n"
+                         "    function onActiveLocalesChanged() { note('activeLocales') }\n"
+                         "    function onLocaleChanged() { note('locale') }\n"
+                         "  }\n"
+                         "  Connections {\n"
+                         "    target: TimezonesFilter\n"
+                         "    function onFilterChanged() { note('filter') }\n"
+                         "  }\n"
+                         "  Connections {\n"
+                         "    target: TimeManager\n"
+                         "    function onNtpChanged() { note('ntp') }\n"
+                         "  }\n"
+                         "}\n",
+                         QUrl());
+        m_settingChanges.reset(recorder.create());
+        QVERIFY2(m_settingChanges, qPrintable(recorder.errorString()));
+
         m_engine->load(QUrl(QStringLiteral("qrc:/qml/qml/main_eglfs.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
@@ -386,6 +414,7 @@ private slots:
     {
         // Nothing that the window did, loading included, may have warned.
         const QStringList warnings = qmlWarnings();
+        m_settingChanges.reset();
         m_engine.reset();
         m_messages.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -422,6 +451,14 @@ private slots:
         QTRY_VERIFY(recordedRuns(m_timedatectl).contains(QStringList{"set-ntp", "true"}));
         for (const QStringList &run : recordedRuns(m_timedatectl))
             QVERIFY2(run.first() != "set-timezone", qPrintable(run.join(' ')));
+    }
+
+    // The window applies those settings once, when complete, in this order: the keyboard's mode,
+    // its languages, its language, then the time zone filter and the network time.
+    void keyboardAndClockSettingsOrder()
+    {
+        QCOMPARE(m_settingChanges->property("changes").toStringList(),
+                 (QStringList{"fullScreenMode", "activeLocales", "locale", "filter", "ntp"}));
     }
 
     // The window as it stands after start-up with a calibrated microphone; with
