@@ -575,6 +575,32 @@ private slots:
         QCOMPARE(call(m_window, "formattedDate", {time}).toString(), stamp);
     }
 
+    // One menu entry per page of the view, in its order, with the page's text and picture.
+    void menuFollowsThePages()
+    {
+        const QStringList texts{"&Profile",   "&Settings",        "&Correction", "&Measurement",
+                                "&Real Time", "&Device Settings", "&About"};
+        const QStringList icons{"person_black_24dp",     "settings_black_24dp",
+                                "graphic_eq_black_24dp", "pin_black_24dp",
+                                "show_chart_black_24dp", "app_settings_alt_black_24dp",
+                                "info_black_24dp"};
+        auto *menu = m_window->property("menuModel").value<QAbstractItemModel *>();
+        QVERIFY(menu);
+        const QHash<int, QByteArray> roles = menu->roleNames();
+        QCOMPARE(menu->rowCount(), PageNames.size());
+        QObject *view = find("mainSwipeView");
+        for (int row = 0; row < menu->rowCount(); ++row) {
+            const QModelIndex index = menu->index(row, 0);
+            QCOMPARE(index.data(roles.key("name")).toString(), texts.at(row));
+            QCOMPARE(index.data(roles.key("iconName")).toString(), icons.at(row));
+            QCOMPARE(index.data(roles.key("position")).toInt(), row);
+            QQuickItem *page = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(view, "itemAt", Q_RETURN_ARG(QQuickItem *, page),
+                                              Q_ARG(int, row)));
+            QCOMPARE(page->property("name").toString(), PageNames.at(row));
+        }
+    }
+
     // The menu button opens the drawer and closes it again; an entry shows its page.
     void menuButtonOpensAndClosesTheDrawer()
     {
