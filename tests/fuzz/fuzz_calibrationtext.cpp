@@ -1,6 +1,6 @@
 // Microphone calibration texts: whatever text is accepted gives a finite, plausible sensitivity
-// and a finite response with ascending frequencies, and a restarted program reads the same back;
-// a refused text changes nothing.
+// and a finite response with ascending frequencies, and a restarted program reads the same back
+// (the response with the six significant digits the store keeps); a refused text changes nothing.
 
 #include "advancedaudiodeviceinfo.h"
 #include "fuzzcheck.h"
@@ -43,6 +43,19 @@ bool plausible(double p_db)
     return std::isfinite(p_db) && std::fabs(p_db) <= maxCalibrationDb;
 }
 
+double sixDigits(double p_value)
+{
+    return QString::number(p_value, 'g', 6).toDouble();
+}
+
+Response stored(const Response &p_response)
+{
+    Response result;
+    for (const auto &pair : p_response)
+        result.append({sixDigits(pair.first), sixDigits(pair.second)});
+    return result;
+}
+
 void checkAccepted(const AdvancedAudioDeviceInfo &p_profile)
 {
     FUZZ_CHECK(plausible(p_profile.sensitivity()));
@@ -73,10 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size)
 
     if (profile.loadCalibrationFile(fixture.textPath)) {
         checkAccepted(profile);
-        // What a restarted program reads from the store.
+        // What a restarted program reads from the store, which keeps the response's numbers with
+        // six significant digits.
         const AdvancedAudioDeviceInfo restarted(fixture.device);
         FUZZ_CHECK(restarted.sensitivity() == profile.sensitivity());
-        FUZZ_CHECK(restarted.frequencyResponse() == profile.frequencyResponse());
+        FUZZ_CHECK(restarted.frequencyResponse() == stored(profile.frequencyResponse()));
     } else {
         FUZZ_CHECK(profile.sensitivity() == sensitivityBefore);
         FUZZ_CHECK(profile.frequencyResponse() == responseBefore);
