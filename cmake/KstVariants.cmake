@@ -2,7 +2,7 @@
 #
 # KST_VARIANTS lists the variants this build instantiates; the engine and shell define one
 # library per variant (kstengine_asan, kstshell_tsan, ...) from their one list of sources.
-set(KST_TSAN_QMUTEX_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers/tsan-qmutex.cpp)
+set(KST_TSAN_QT_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../tests/sanitizers/tsan-qt-annotations.cpp)
 #
 # kst_apply_variant(<target> <variant>) builds <target> and everything that links it with the
 # variant's instrumentation:
@@ -58,9 +58,9 @@ function(kst_add_program_variant target variant)
     endforeach()
     add_executable(${clone} ${clone_sources} ${ARG_EXTRA_SOURCES})
     if(variant STREQUAL "tsan")
-        # Qt's mutexes are invisible to ThreadSanitizer; every program of this variant tells it
-        # about their locking.
-        target_sources(${clone} PRIVATE ${KST_TSAN_QMUTEX_SOURCE})
+        # Qt's mutexes and thread ends are invisible to ThreadSanitizer; every program of this
+        # variant tells it about them.
+        target_sources(${clone} PRIVATE ${KST_TSAN_QT_SOURCE})
         target_link_libraries(${clone} PRIVATE ${CMAKE_DL_LIBS})
     endif()
 
