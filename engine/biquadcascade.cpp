@@ -414,6 +414,23 @@ template <> struct TransposeMasks<I8> {
     }
 };
 
+// The lanes of a and b picked by p_mask (index L + j is lane j of b), as GCC's __builtin_shuffle
+// does; clang, which builds the fuzz targets, has no two-vector shuffle with a run-time mask.
+template <typename V, typename I> KST_INLINE V shuffle(V p_a, V p_b, I p_mask)
+{
+#if defined(__clang__)
+    constexpr int L = lanesOf<V>();
+    V result;
+    for (int j = 0; j < L; ++j) {
+        const int source = int(p_mask[j] & (2 * L - 1));
+        result[j] = source < L ? p_a[source] : p_b[source - L];
+    }
+    return result;
+#else
+    return __builtin_shuffle(p_a, p_b, p_mask);
+#endif
+}
+
 // The chunk's outputs from the work buffer ([sample][lane]) to each lane's output: blocks of L
 // samples by L lanes are transposed in registers, the rest is copied value by value.
 template <typename V, typename I> KST_INLINE void writeOutputs(const Batch &b, int c0, int m)
@@ -439,10 +456,8 @@ template <typename V, typename I> KST_INLINE void writeOutputs(const Batch &b, i
                 for (int k = 0; k < L; ++k) {
                     if (k & step)
                         continue;
-                    const V lo =
-                        __builtin_shuffle(r[k], r[k + step], TransposeMasks<I>::low(stage));
-                    const V hi =
-                        __builtin_shuffle(r[k], r[k + step], TransposeMasks<I>::high(stage));
+                    const V lo = shuffle(r[k], r[k + step], TransposeMasks<I>::low(stage));
+                    const V hi = shuffle(r[k], r[k + step], TransposeMasks<I>::high(stage));
                     r[k] = lo;
                     r[k + step] = hi;
                 }
