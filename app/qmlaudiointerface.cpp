@@ -493,20 +493,38 @@ void QMLAudioInterface::onRoomChanged()
 
 void QMLAudioInterface::announceLevel(LiveLevels::Value p_value)
 {
-    // In the order of LiveLevels::Value.
-    static void (QMLAudioInterface::*const changed[])() = {
-        &QMLAudioInterface::origLAeqChanged,
-        &QMLAudioInterface::origLCeqChanged,
-        &QMLAudioInterface::fastLAeqChanged,
-        &QMLAudioInterface::slowLAeqChanged,
-        &QMLAudioInterface::slowLAeqThemeIndexChanged,
-        &QMLAudioInterface::fastLAeqThemeIndexChanged,
-        &QMLAudioInterface::fastLCeqChanged,
-        &QMLAudioInterface::slowLCeqChanged,
-        &QMLAudioInterface::slowLCeqThemeIndexChanged,
-        &QMLAudioInterface::fastLCeqThemeIndexChanged,
-    };
-    emit(this->*changed[p_value])();
+    switch (p_value) {
+    case LiveLevels::OrigLAeq:
+        emit origLAeqChanged();
+        break;
+    case LiveLevels::OrigLCeq:
+        emit origLCeqChanged();
+        break;
+    case LiveLevels::FastLAeq:
+        emit fastLAeqChanged();
+        break;
+    case LiveLevels::SlowLAeq:
+        emit slowLAeqChanged();
+        break;
+    case LiveLevels::SlowLAeqThemeIndex:
+        emit slowLAeqThemeIndexChanged();
+        break;
+    case LiveLevels::FastLAeqThemeIndex:
+        emit fastLAeqThemeIndexChanged();
+        break;
+    case LiveLevels::FastLCeq:
+        emit fastLCeqChanged();
+        break;
+    case LiveLevels::SlowLCeq:
+        emit slowLCeqChanged();
+        break;
+    case LiveLevels::SlowLCeqThemeIndex:
+        emit slowLCeqThemeIndexChanged();
+        break;
+    case LiveLevels::FastLCeqThemeIndex:
+        emit fastLCeqThemeIndexChanged();
+        break;
+    }
 }
 
 void QMLAudioInterface::onProcessingResultsReady(ProcessingResults p_results)
