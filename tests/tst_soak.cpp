@@ -1,0 +1,253 @@
+// Hours of sound through the real program: the virtual microphone plays a music-like loop faster
+// than real time through capture, filters, averages and recorder of a concert recording, with the
+// recorder's minute shortened by the same factor, so that each line still stands for a minute of
+// sound. Every level stays a finite number, the process's memory stays flat once the averages
+// are full, and the file holds exactly one line per tick of the recorder.
+//
+// KST_SOAK_AUDIO_MINUTES sets the minutes of sound (50 unless given, a multiple of ten), and
+// KST_SOAK_SPEED the seconds of sound per second (30 unless given); KST_SOAK_RSS_GROWTH_KB the
+// growth of the resident memory allowed after the warm-up (4096 unless given).
+#include "concertprogram.h"
+#include "measurementfile.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <csignal>
+
+#include <sys/types.h>
+
+namespace
+{
+
+// The averages are full after fifteen minutes of sound; the warm-up takes two minutes more.
+constexpr int WarmUpSeconds = 17 * 60;
+constexpr int MsPerDay = 24 * 60 * 60 * 1000;
+
+int environmentInt(const char *p_name, int p_default)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(p_name, &ok);
+    return ok ? value : p_default;
+}
+
+// Resident memory of a process in kB; -1 when it cannot be read.
+qint64 residentKb(qint64 p_pid)
+{
+    const QByteArray status = readFile(QStringLiteral("/proc/%1/status").arg(p_pid));
+    static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+)\\s+kB"));
+    const QRegularExpressionMatch match = vmRss.match(QString::fromLatin1(status));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// The latest count of measured seconds that the root document logged under p_label; -1 when none.
+int loggedSeconds(const QString &p_log, const QString &p_label, int *p_notFinite = nullptr)
+{
+    const QRegularExpression line(p_label + QStringLiteral(": (\\d+), levels not finite: (\\d+)"));
+    int seconds = -1;
+    QRegularExpressionMatchIterator it = line.globalMatch(p_log);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        seconds = match.captured(1).toInt();
+        if (p_notFinite)
+            *p_notFinite = match.captured(2).toInt();
+    }
+    return seconds;
+}
+
+// A second and a half that sounds somewhat like music: loud wide-band noise, a quiet passage,
+// then a bass and a mid tone together. A minute holds forty whole loops, so every one-minute level
+// is the same, and stays so within a tenth of a decibel when a stretch of sound goes missing.
+QVector<double> musicLoop(int p_rate)
+{
+    QRandomGenerator random(21);
+    QVector<double> samples(3 * p_rate / 2);
+    for (int i = 0; i < samples.size(); ++i) {
+        const double t = double(i) / p_rate;
+        const double noise = random.generateDouble() * 2.0 - 1.0;
+        if (t < 0.6)
+            samples[i] = 0.5 * noise;
+        else if (t < 1.05)
+            samples[i] = 0.02 * noise;
+        else
+            samples[i] =
+                0.3 * std::sin(2.0 * M_PI * 63.0 * t) + 0.2 * std::sin(2.0 * M_PI * 1000.0 * t);
+    }
+    return samples;
+}
+
+struct MemorySample {
+    double audioSeconds;
+    qint64 kb;
+};
+
+} // namespace
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+    ConcertProgram m_program;
+    QTemporaryDir m_sounds;
+    int m_speed = 30;
+
+private slots:
+    void initTestCase()
+    {
+        m_speed = environmentInt("KST_SOAK_SPEED", 30);
+        QVERIFY(m_speed > 0);
+        QVERIFY(m_sounds.isValid());
+        VirtualMic::Device mic;
+        mic.signal = VirtualMic::Device::Wav;
+        mic.wavFile = m_sounds.filePath(QStringLiteral("loop.wav"));
+        mic.speed = m_speed;
+        // The loop's samples are played at the device's rate, whatever the file says.
+        QVERIFY(VirtualMic::Rig::writeWav(mic.wavFile, musicLoop(mic.sampleRates.first()),
+                                          mic.sampleRates.first()));
+        m_program.setUp(mic);
+    }
+
+    void hoursOfSound()
+    {
+        const int audioMinutes = environmentInt("KST_SOAK_AUDIO_MINUTES", 50);
+        const qint64 allowedGrowthKb = environmentInt("KST_SOAK_RSS_GROWTH_KB", 4096);
+        QVERIFY2(audioMinutes % 10 == 0 && audioMinutes * 60 >= WarmUpSeconds + 600,
+                 "KST_SOAK_AUDIO_MINUTES: a multiple of ten, at least 30");
+        const int lineIntervalMs = qRound(60000.0 / m_speed);
+        qInfo("%d minutes of sound at %d times real time, a line every %d ms", audioMinutes,
+              m_speed, lineIntervalMs);
+
+        QProcess program;
+        QElapsedTimer wall;
+        wall.start();
+        m_program.start(program, lineIntervalMs);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            ConcertProgram::logText().contains(QStringLiteral("Concert recording: true")),
+            qPrintable(ConcertProgram::logText()), 30000);
+        const qint64 recordingFrom = wall.elapsed();
+
+        // Sampled once a second of wall-clock time until the sound has been measured; the time
+        // allowed is three times what the sound takes at its speed.
+        const qint64 deadline = recordingFrom + qint64(audioMinutes) * 60000 * 3 / m_speed + 60000;
+        QVector<MemorySample> memory;
+        int measured = 0;
+        while (measured < audioMinutes * 60) {
+            QVERIFY2(wall.elapsed() < deadline,
+                     qPrintable(
+                         QStringLiteral("%1 s of sound measured in time").arg(qMax(0, measured))));
+            QVERIFY2(program.state() == QProcess::Running, "The program ended");
+            const qint64 kb = residentKb(program.processId());
+            QVERIFY(kb > 0);
+            memory.append({double(wall.elapsed() - recordingFrom) * m_speed / 1000.0, kb});
+            QTest::qWait(1000);
+            measured = loggedSeconds(ConcertProgram::logText(), QStringLiteral("Seconds measured"));
+        }
+        const double wallSeconds = double(wall.elapsed() - recordingFrom) / 1000.0;
+
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        // Every level the window showed was finite.
+        const QString log = ConcertProgram::logText();
+        int notFinite = -1;
+        const int measuredInAll =
+            loggedSeconds(log, QStringLiteral("Seconds measured in all"), &notFinite);
+        QVERIFY2(measuredInAll >= audioMinutes * 60, qPrintable(log));
+        QCOMPARE(notFinite, 0);
+
+        // Every line whole, with finite levels; the one-minute level the same in every line
+        // (whole loops in every minute), and so the fifteen-minute level once it is full.
+        const QStringList files = ConcertProgram::measurementFiles();
+        QCOMPARE(files.size(), 1);
+        const MeasurementFile measurements(readFile(files.first()));
+        QVERIFY2(measurements.problem().isEmpty(), qPrintable(measurements.problem()));
+        const QList<QByteArray> lines = measurements.lines();
+        QVERIFY(!lines.isEmpty());
+        const auto level = [&measurements](const QByteArray &p_line, int p_field) {
+            bool ok = false;
+            return measurements.number(p_line.split(measurements.separator()).value(p_field), &ok);
+        };
+        const double minuteLAeq = level(lines.value(lines.size() / 2), 2);
+        const double slowLAeq = level(lines.last(), 3);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString problem = measurements.minuteLineProblem(lines[i], 20.0, 160.0);
+            QVERIFY2(problem.isEmpty(),
+                     qPrintable(QStringLiteral("line %1: %2 (%3)")
+                                    .arg(i + 1)
+                                    .arg(problem, QString::fromLatin1(lines[i]))));
+            // The first minute may begin with the start's dropped blocks.
+            if (i > 0)
+                QVERIFY2(std::abs(level(lines[i], 2) - minuteLAeq) < 0.25,
+                         qPrintable(QStringLiteral("line %1: %2")
+                                        .arg(i + 1)
+                                        .arg(QString::fromLatin1(lines[i]))));
+            if (i >= WarmUpSeconds / 60)
+                QVERIFY2(std::abs(level(lines[i], 3) - slowLAeq) < 0.25,
+                         qPrintable(QStringLiteral("line %1: %2")
+                                        .arg(i + 1)
+                                        .arg(QString::fromLatin1(lines[i]))));
+        }
+
+        // One line for every tick of the recorder: the count the recorder gives, the span from
+        // the first line to the last in line intervals, neither a gap nor a doubled line, and at
+        // least one line for every full minute of sound measured.
+        QCOMPARE(measurements.lineCounts(), QList<int>{int(lines.size())});
+        int span = 0;
+        for (int i = 1; i < lines.size(); ++i) {
+            int gap =
+                MeasurementFile::timeOfDayMs(lines[i]) - MeasurementFile::timeOfDayMs(lines[i - 1]);
+            if (gap < 0)
+                gap += MsPerDay;
+            QVERIFY2(
+                gap > lineIntervalMs / 2 && gap < lineIntervalMs * 3 / 2,
+                qPrintable(
+                    QStringLiteral("%1 ms between lines %2 and %3").arg(gap).arg(i).arg(i + 1)));
+            span += gap;
+        }
+        QCOMPARE(qRound(double(span) / lineIntervalMs) + 1, int(lines.size()));
+        QVERIFY2(
+            lines.size() >= measuredInAll / 60 - 1,
+            qPrintable(
+                QStringLiteral("%1 lines for %2 s of sound").arg(lines.size()).arg(measuredInAll)));
+
+        // Memory: flat after the warm-up.
+        int from = 0;
+        while (from < memory.size() && memory[from].audioSeconds < WarmUpSeconds)
+            ++from;
+        QVERIFY(memory.size() - from >= 10);
+        const qint64 warmKb = memory[from].kb;
+        qint64 peakKb = warmKb;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const int n = memory.size() - from;
+        for (int i = from; i < memory.size(); ++i) {
+            peakKb = qMax(peakKb, memory[i].kb);
+            const double x = memory[i].audioSeconds / 3600.0;
+            const double y = double(memory[i].kb);
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        const double slope = (n * sxy - sx * sy) / qMax(1e-9, n * sxx - sx * sx);
+        qInfo("%.2f h of sound in %.0f s (%.1f times real time); %d lines, recorder count %d, "
+              "%d s measured",
+              measuredInAll / 3600.0, wallSeconds, measuredInAll / qMax(1.0, wallSeconds),
+              int(lines.size()), measurements.lineCounts().value(0), measuredInAll);
+        qInfo("LAeq1min %.2f dB in every line, LAeq15min %.2f dB; no level not finite", minuteLAeq,
+              slowLAeq);
+        qInfo("VmRSS: %lld kB at the start, %lld kB after the warm-up, peak %lld kB after it, "
+              "%lld kB at the end; trend %+.0f kB per hour of sound",
+              memory.first().kb, warmKb, peakKb, memory.last().kb, slope);
+        QVERIFY2(
+            peakKb - warmKb <= allowedGrowthKb,
+            qPrintable(QStringLiteral("%1 kB more than after the warm-up").arg(peakKb - warmKb)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSoak)
+#include "tst_soak.moc"
