@@ -180,15 +180,18 @@ private slots:
         qint64 startMs = 0;
         int startKills = 0;
         int recordingKills = 0;
+        bool lastDuringStart = false;
         QProcess *program = new QProcess(this);
         startRecording(*program, &startMs);
         if (QTest::currentTestFailed())
             return;
 
         while (m_kills < kills) {
-            // One kill in three comes during a start, the others while recording, at any moment
-            // of a line interval or two.
-            const bool duringStart = m_kills > 0 && random.bounded(3) == 0;
+            // About one kill in four comes during a start, never two in a row, so that a start
+            // that records follows each; the others come while recording, at any moment of a line
+            // interval or two. A killed start was still running: it had not given up by itself.
+            const bool duringStart = m_kills > 0 && !lastDuringStart && random.bounded(3) == 0;
+            lastDuringStart = duringStart;
             if (duringStart) {
                 delete program;
                 program = new QProcess(this);
@@ -248,9 +251,10 @@ private slots:
             for (const QByteArray &line : file.lines())
                 (file.minuteLineProblem(line).isEmpty() ? lines : cut) += 1;
         }
-        qInfo("%d kills (%d during a start, %d while recording), %d starts after a kill, all "
-              "recording; %d complete lines, %d cut short, in %d file(s)",
-              m_kills, startKills, recordingKills, m_kills, lines, cut, int(files.size()));
+        qInfo("%d kills (%d during a start, %d while recording); %d starts after a kill recorded "
+              "(the others were killed during their start); %d complete lines, %d cut short, in "
+              "%d file(s)",
+              m_kills, startKills, recordingKills, recordingKills, lines, cut, int(files.size()));
     }
 };
 

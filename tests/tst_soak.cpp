@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -142,6 +143,9 @@ private slots:
             const qint64 kb = residentKb(program.processId());
             QVERIFY(kb > 0);
             memory.append({double(wall.elapsed() - recordingFrom) * m_speed / 1000.0, kb});
+            // Progress of a long run, every ten minutes of wall-clock time.
+            if (memory.size() % 600 == 0)
+                qInfo("%d s of sound measured, VmRSS %lld kB", measured, kb);
             QTest::qWait(1000);
             measured = loggedSeconds(ConcertProgram::logText(), QStringLiteral("Seconds measured"));
         }
@@ -152,28 +156,74 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 
-        // Every level the window showed was finite.
         const QString log = ConcertProgram::logText();
         int notFinite = -1;
         const int measuredInAll =
             loggedSeconds(log, QStringLiteral("Seconds measured in all"), &notFinite);
-        QVERIFY2(measuredInAll >= audioMinutes * 60, qPrintable(log));
-        QCOMPARE(notFinite, 0);
-
-        // Every line whole, with finite levels; the one-minute level the same in every line
-        // (whole loops in every minute), and so the fifteen-minute level once it is full.
         const QStringList files = ConcertProgram::measurementFiles();
         QCOMPARE(files.size(), 1);
         const MeasurementFile measurements(readFile(files.first()));
         QVERIFY2(measurements.problem().isEmpty(), qPrintable(measurements.problem()));
         const QList<QByteArray> lines = measurements.lines();
-        QVERIFY(!lines.isEmpty());
+        QVERIFY(lines.size() > WarmUpSeconds / 60);
         const auto level = [&measurements](const QByteArray &p_line, int p_field) {
             bool ok = false;
             return measurements.number(p_line.split(measurements.separator()).value(p_field), &ok);
         };
+
+        // The times between lines, and the span from the first line to the last.
+        QVector<int> gaps;
+        qint64 span = 0;
+        for (int i = 1; i < lines.size(); ++i) {
+            int gap =
+                MeasurementFile::timeOfDayMs(lines[i]) - MeasurementFile::timeOfDayMs(lines[i - 1]);
+            if (gap < 0)
+                gap += MsPerDay;
+            gaps.append(gap);
+            span += gap;
+        }
+        const int shortestGap = *std::min_element(gaps.cbegin(), gaps.cend());
+        const int longestGap = *std::max_element(gaps.cbegin(), gaps.cend());
+
+        // Memory after the warm-up: the first sample, the peak and the trend (least squares).
+        int from = 0;
+        while (from < memory.size() && memory[from].audioSeconds < WarmUpSeconds)
+            ++from;
+        QVERIFY(memory.size() - from >= 10);
+        const qint64 warmKb = memory[from].kb;
+        qint64 peakKb = warmKb;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const int n = memory.size() - from;
+        for (int i = from; i < memory.size(); ++i) {
+            peakKb = qMax(peakKb, memory[i].kb);
+            const double x = memory[i].audioSeconds / 3600.0;
+            const double y = double(memory[i].kb);
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        const double slope = (n * sxy - sx * sy) / qMax(1e-9, n * sxx - sx * sx);
+
         const double minuteLAeq = level(lines.value(lines.size() / 2), 2);
         const double slowLAeq = level(lines.last(), 3);
+        qInfo("%.2f h of sound in %.0f s (%.1f times real time); %d lines, recorder count %d, "
+              "about %d s measured; %d to %d ms between lines",
+              measuredInAll / 3600.0, wallSeconds, measuredInAll / qMax(1.0, wallSeconds),
+              int(lines.size()), measurements.lineCounts().value(0), measuredInAll, shortestGap,
+              longestGap);
+        qInfo("LAeq1min %.2f dB, LAeq15min %.2f dB; levels not finite: %d", minuteLAeq, slowLAeq,
+              notFinite);
+        qInfo("VmRSS: %lld kB at the start, %lld kB after the warm-up, peak %lld kB after it, "
+              "%lld kB at the end; trend %+.0f kB per hour of sound",
+              memory.first().kb, warmKb, peakKb, memory.last().kb, slope);
+
+        // Every level the window showed was finite.
+        QVERIFY2(measuredInAll >= audioMinutes * 60, qPrintable(log));
+        QCOMPARE(notFinite, 0);
+
+        // Every line whole, with finite levels; the one-minute level the same in every line
+        // (whole loops in every minute), and so the fifteen-minute level once it is full.
         for (int i = 0; i < lines.size(); ++i) {
             const QString problem = measurements.minuteLineProblem(lines[i], 20.0, 160.0);
             QVERIFY2(problem.isEmpty(),
@@ -193,22 +243,14 @@ private slots:
                                         .arg(QString::fromLatin1(lines[i]))));
         }
 
-        // One line for every tick of the recorder: the count the recorder gives, the span from
-        // the first line to the last in line intervals, neither a gap nor a doubled line, and at
-        // least one line for every full minute of sound measured.
+        // One line for every tick of the recorder: the count the recorder gives; no doubled line
+        // and no tick without its line (a late tick makes one gap longer and the next shorter);
+        // the span from the first line to the last in whole line intervals; and at least a line
+        // for every full minute of sound measured.
         QCOMPARE(measurements.lineCounts(), QList<int>{int(lines.size())});
-        int span = 0;
-        for (int i = 1; i < lines.size(); ++i) {
-            int gap =
-                MeasurementFile::timeOfDayMs(lines[i]) - MeasurementFile::timeOfDayMs(lines[i - 1]);
-            if (gap < 0)
-                gap += MsPerDay;
-            QVERIFY2(
-                gap > lineIntervalMs / 2 && gap < lineIntervalMs * 3 / 2,
-                qPrintable(
-                    QStringLiteral("%1 ms between lines %2 and %3").arg(gap).arg(i).arg(i + 1)));
-            span += gap;
-        }
+        QVERIFY2(shortestGap > 0 && longestGap < lineIntervalMs * 7 / 4,
+                 qPrintable(
+                     QStringLiteral("%1 to %2 ms between lines").arg(shortestGap).arg(longestGap)));
         QCOMPARE(qRound(double(span) / lineIntervalMs) + 1, int(lines.size()));
         QVERIFY2(
             lines.size() >= measuredInAll / 60 - 1,
@@ -216,33 +258,6 @@ private slots:
                 QStringLiteral("%1 lines for %2 s of sound").arg(lines.size()).arg(measuredInAll)));
 
         // Memory: flat after the warm-up.
-        int from = 0;
-        while (from < memory.size() && memory[from].audioSeconds < WarmUpSeconds)
-            ++from;
-        QVERIFY(memory.size() - from >= 10);
-        const qint64 warmKb = memory[from].kb;
-        qint64 peakKb = warmKb;
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        const int n = memory.size() - from;
-        for (int i = from; i < memory.size(); ++i) {
-            peakKb = qMax(peakKb, memory[i].kb);
-            const double x = memory[i].audioSeconds / 3600.0;
-            const double y = double(memory[i].kb);
-            sx += x;
-            sy += y;
-            sxx += x * x;
-            sxy += x * y;
-        }
-        const double slope = (n * sxy - sx * sy) / qMax(1e-9, n * sxx - sx * sx);
-        qInfo("%.2f h of sound in %.0f s (%.1f times real time); %d lines, recorder count %d, "
-              "%d s measured",
-              measuredInAll / 3600.0, wallSeconds, measuredInAll / qMax(1.0, wallSeconds),
-              int(lines.size()), measurements.lineCounts().value(0), measuredInAll);
-        qInfo("LAeq1min %.2f dB in every line, LAeq15min %.2f dB; no level not finite", minuteLAeq,
-              slowLAeq);
-        qInfo("VmRSS: %lld kB at the start, %lld kB after the warm-up, peak %lld kB after it, "
-              "%lld kB at the end; trend %+.0f kB per hour of sound",
-              memory.first().kb, warmKb, peakKb, memory.last().kb, slope);
         QVERIFY2(
             peakKb - warmKb <= allowedGrowthKb,
             qPrintable(QStringLiteral("%1 kB more than after the warm-up").arg(peakKb - warmKb)));
