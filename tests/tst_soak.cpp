@@ -26,6 +26,7 @@ namespace
 // The averages are full after fifteen minutes of sound; the warm-up takes two minutes more.
 constexpr int WarmUpSeconds = 17 * 60;
 constexpr int MsPerDay = 24 * 60 * 60 * 1000;
+constexpr int CaptureRate = 48000;
 
 int environmentInt(const char *p_name, int p_default)
 {
@@ -104,9 +105,8 @@ private slots:
         mic.signal = VirtualMic::Device::Wav;
         mic.wavFile = m_sounds.filePath(QStringLiteral("loop.wav"));
         mic.speed = m_speed;
-        // The loop's samples are played at the device's rate, whatever the file says.
-        QVERIFY(VirtualMic::Rig::writeWav(mic.wavFile, musicLoop(mic.sampleRates.first()),
-                                          mic.sampleRates.first()));
+        // The loop's samples are played at the capture's rate: the 48000 Hz the program asks for.
+        QVERIFY(VirtualMic::Rig::writeWav(mic.wavFile, musicLoop(CaptureRate), CaptureRate));
         m_program.setUp(mic);
     }
 
@@ -129,6 +129,8 @@ private slots:
             ConcertProgram::logText().contains(QStringLiteral("Concert recording: true")),
             qPrintable(ConcertProgram::logText()), 30000);
         const qint64 recordingFrom = wall.elapsed();
+        QVERIFY(ConcertProgram::logText().contains(
+            QStringLiteral("Sample Rate :  %1 ").arg(CaptureRate)));
 
         // Sampled once a second of wall-clock time until the sound has been measured; the time
         // allowed is three times what the sound takes at its speed.
