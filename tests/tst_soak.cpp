@@ -6,7 +6,10 @@
 //
 // KST_SOAK_AUDIO_MINUTES sets the minutes of sound (50 unless given, a multiple of ten), and
 // KST_SOAK_SPEED the seconds of sound per second (30 unless given); KST_SOAK_RSS_GROWTH_KB the
-// growth of the resident memory allowed after the warm-up (4096 unless given).
+// growth of the process's own resident memory (heap and other anonymous memory, where a leak
+// shows) allowed after the warm-up (4096 kB unless given); the whole resident memory, which also
+// holds pages of the libraries that come and go with the machine's memory pressure, may grow by
+// twice that.
 #include "concertprogram.h"
 #include "measurementfile.h"
 
@@ -35,12 +38,12 @@ int environmentInt(const char *p_name, int p_default)
     return ok ? value : p_default;
 }
 
-// Resident memory of a process in kB; -1 when it cannot be read.
-qint64 residentKb(qint64 p_pid)
+// A field of a process's status in kB ("VmRSS", "RssAnon"); -1 when it cannot be read.
+qint64 statusKb(qint64 p_pid, const QString &p_field)
 {
     const QByteArray status = readFile(QStringLiteral("/proc/%1/status").arg(p_pid));
-    static const QRegularExpression vmRss(QStringLiteral("VmRSS:\\s+(\\d+)\\s+kB"));
-    const QRegularExpressionMatch match = vmRss.match(QString::fromLatin1(status));
+    const QRegularExpression field(p_field + QStringLiteral(":\\s+(\\d+)\\s+kB"));
+    const QRegularExpressionMatch match = field.match(QString::fromLatin1(status));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
@@ -83,6 +86,52 @@ QVector<double> musicLoop(int p_rate)
 struct MemorySample {
     double audioSeconds;
     qint64 kb;
+};
+
+// A memory series after the warm-up: its first value, its peak, its last value and its trend in
+// kB per hour of sound (least squares).
+struct MemoryFigures {
+    explicit MemoryFigures(const QVector<MemorySample> &p_samples)
+    {
+        int from = 0;
+        while (from < p_samples.size() && p_samples[from].audioSeconds < WarmUpSeconds)
+            ++from;
+        count = p_samples.size() - from;
+        if (count < 1)
+            return;
+        start = p_samples.first().kb;
+        warm = peak = p_samples[from].kb;
+        end = p_samples.last().kb;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (int i = from; i < p_samples.size(); ++i) {
+            peak = qMax(peak, p_samples[i].kb);
+            const double x = p_samples[i].audioSeconds / 3600.0;
+            const double y = double(p_samples[i].kb);
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        trend = (count * sxy - sx * sy) / qMax(1e-9, count * sxx - sx * sx);
+    }
+
+    QString text() const
+    {
+        return QStringLiteral("%1 kB at the start, %2 kB after the warm-up, peak %3 kB after it, "
+                              "%4 kB at the end; trend %5 kB per hour of sound")
+            .arg(start)
+            .arg(warm)
+            .arg(peak)
+            .arg(end)
+            .arg(trend, 0, 'f', 0);
+    }
+
+    int count = 0;
+    qint64 start = 0;
+    qint64 warm = 0;
+    qint64 peak = 0;
+    qint64 end = 0;
+    double trend = 0.0;
 };
 
 } // namespace
@@ -135,19 +184,24 @@ private slots:
         // Sampled once a second of wall-clock time until the sound has been measured; the time
         // allowed is three times what the sound takes at its speed.
         const qint64 deadline = recordingFrom + qint64(audioMinutes) * 60000 * 3 / m_speed + 60000;
-        QVector<MemorySample> memory;
+        QVector<MemorySample> resident;
+        QVector<MemorySample> anonymous;
         int measured = 0;
         while (measured < audioMinutes * 60) {
             QVERIFY2(wall.elapsed() < deadline,
                      qPrintable(
                          QStringLiteral("%1 s of sound measured in time").arg(qMax(0, measured))));
             QVERIFY2(program.state() == QProcess::Running, "The program ended");
-            const qint64 kb = residentKb(program.processId());
-            QVERIFY(kb > 0);
-            memory.append({double(wall.elapsed() - recordingFrom) * m_speed / 1000.0, kb});
+            const qint64 kb = statusKb(program.processId(), QStringLiteral("VmRSS"));
+            const qint64 anonKb = statusKb(program.processId(), QStringLiteral("RssAnon"));
+            QVERIFY(kb > 0 && anonKb > 0);
+            const double audioSeconds = double(wall.elapsed() - recordingFrom) * m_speed / 1000.0;
+            resident.append({audioSeconds, kb});
+            anonymous.append({audioSeconds, anonKb});
             // Progress of a long run, every ten minutes of wall-clock time.
-            if (memory.size() % 600 == 0)
-                qInfo("%d s of sound measured, VmRSS %lld kB", measured, kb);
+            if (resident.size() % 600 == 0)
+                qInfo("%d s of sound measured, VmRSS %lld kB, RssAnon %lld kB", measured, kb,
+                      anonKb);
             QTest::qWait(1000);
             measured = loggedSeconds(ConcertProgram::logText(), QStringLiteral("Seconds measured"));
         }
@@ -187,25 +241,10 @@ private slots:
         const int shortestGap = *std::min_element(gaps.cbegin(), gaps.cend());
         const int longestGap = *std::max_element(gaps.cbegin(), gaps.cend());
 
-        // Memory after the warm-up: the first sample, the peak and the trend (least squares).
-        int from = 0;
-        while (from < memory.size() && memory[from].audioSeconds < WarmUpSeconds)
-            ++from;
-        QVERIFY(memory.size() - from >= 10);
-        const qint64 warmKb = memory[from].kb;
-        qint64 peakKb = warmKb;
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        const int n = memory.size() - from;
-        for (int i = from; i < memory.size(); ++i) {
-            peakKb = qMax(peakKb, memory[i].kb);
-            const double x = memory[i].audioSeconds / 3600.0;
-            const double y = double(memory[i].kb);
-            sx += x;
-            sy += y;
-            sxx += x * x;
-            sxy += x * y;
-        }
-        const double slope = (n * sxy - sx * sy) / qMax(1e-9, n * sxx - sx * sx);
+        // Memory after the warm-up.
+        const MemoryFigures rss(resident);
+        const MemoryFigures anon(anonymous);
+        QVERIFY(rss.count >= 10);
 
         const double minuteLAeq = level(lines.value(lines.size() / 2), 2);
         const double slowLAeq = level(lines.last(), 3);
@@ -216,9 +255,8 @@ private slots:
               longestGap);
         qInfo("LAeq1min %.2f dB, LAeq15min %.2f dB; levels not finite: %d", minuteLAeq, slowLAeq,
               notFinite);
-        qInfo("VmRSS: %lld kB at the start, %lld kB after the warm-up, peak %lld kB after it, "
-              "%lld kB at the end; trend %+.0f kB per hour of sound",
-              memory.first().kb, warmKb, peakKb, memory.last().kb, slope);
+        qInfo("VmRSS: %s", qPrintable(rss.text()));
+        qInfo("RssAnon: %s", qPrintable(anon.text()));
 
         // Every level the window showed was finite.
         QVERIFY2(measuredInAll >= audioMinutes * 60, qPrintable(log));
@@ -260,9 +298,12 @@ private slots:
                 QStringLiteral("%1 lines for %2 s of sound").arg(lines.size()).arg(measuredInAll)));
 
         // Memory: flat after the warm-up.
-        QVERIFY2(
-            peakKb - warmKb <= allowedGrowthKb,
-            qPrintable(QStringLiteral("%1 kB more than after the warm-up").arg(peakKb - warmKb)));
+        QVERIFY2(anon.peak - anon.warm <= allowedGrowthKb,
+                 qPrintable(QStringLiteral("RssAnon %1 kB more than after the warm-up")
+                                .arg(anon.peak - anon.warm)));
+        QVERIFY2(rss.peak - rss.warm <= 2 * allowedGrowthKb,
+                 qPrintable(QStringLiteral("VmRSS %1 kB more than after the warm-up")
+                                .arg(rss.peak - rss.warm)));
     }
 };
 
