@@ -10,6 +10,7 @@
 #include "measurementfile.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 
@@ -216,9 +217,12 @@ private slots:
                 QVERIFY(!QDir(m_program.runtimeFolder())
                              .entryList({QStringLiteral("*.lock")}, QDir::Files)
                              .isEmpty());
-                QVERIFY(!QDir(m_program.runtimeFolder())
-                             .entryList({QStringLiteral("kestralum_concert-*")}, QDir::System)
-                             .isEmpty());
+                QVERIFY(
+                    !QDir(m_program.runtimeFolder())
+                         .entryList({QFileInfo(QStringLiteral(KESTRALUM_CONCERT_EXE)).fileName() +
+                                     QStringLiteral("-*")},
+                                    QDir::System)
+                         .isEmpty());
             }
             checkFiles();
             if (QTest::currentTestFailed())

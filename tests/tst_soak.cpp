@@ -297,7 +297,11 @@ private slots:
             qPrintable(
                 QStringLiteral("%1 lines for %2 s of sound").arg(lines.size()).arg(measuredInAll)));
 
-        // Memory: flat after the warm-up.
+        // Memory: flat after the warm-up. AddressSanitizer keeps freed memory in its quarantine,
+        // so its resident memory says nothing about leaks: the instrumented run checks the rest.
+#ifdef __SANITIZE_ADDRESS__
+        return;
+#endif
         QVERIFY2(anon.peak - anon.warm <= allowedGrowthKb,
                  qPrintable(QStringLiteral("RssAnon %1 kB more than after the warm-up")
                                 .arg(anon.peak - anon.warm)));
