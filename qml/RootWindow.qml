@@ -303,8 +303,11 @@ ApplicationWindow {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        contentWidth: Math.min(Math.max(informationLabel.implicitWidth, 200),
+        // The width comes from the message's own measure, never from the label laid out in it:
+        // a wrapped label's implicit size follows its width, which would loop back here.
+        contentWidth: Math.min(Math.max(Math.ceil(informationMetrics.advanceWidth) + 1, 200),
                                rootWindow.width * 0.7)
+        contentHeight: informationLabel.implicitHeight
         modal: true
         closePolicy: Popup.NoAutoClose
         title: qsTranslate("main_eglfs", "Information")
@@ -322,11 +325,18 @@ ApplicationWindow {
             rootWindow.showMessage(message.text, message.startsBackup)
         }
 
+        TextMetrics {
+            id: informationMetrics
+
+            font: informationLabel.font
+            text: informationLabel.text
+        }
+
         Label {
             id: informationLabel
 
             objectName: "informationText"
-            width: parent.width
+            width: informationDialog.availableWidth
             wrapMode: Text.WordWrap
         }
     }
