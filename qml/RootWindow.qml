@@ -303,8 +303,10 @@ ApplicationWindow {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        // The width comes from the message's own measure, never from the label laid out in it:
-        // a wrapped label's implicit size follows its width, which would loop back here.
+        // The width comes from the message's own measure, never from what is laid out in the
+        // dialog: a wrapped label's implicit size follows its width, and so does the single OK
+        // button of the button box, half its width; either would loop back here.
+        width: contentWidth + leftPadding + rightPadding
         contentWidth: Math.min(Math.max(Math.ceil(informationMetrics.advanceWidth) + 1, 200),
                                rootWindow.width * 0.7)
         contentHeight: informationLabel.implicitHeight

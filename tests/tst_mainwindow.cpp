@@ -461,6 +461,68 @@ private slots:
                  (QStringList{"fullScreenMode", "activeLocales", "locale", "filter", "ntp"}));
     }
 
+    // A room added on the Profile page under a name it already has: the store's message comes to
+    // the Information dialog, the first time it opens, while the name dialog is still closing; it
+    // is shown whole, wrapped within the window when long, and nothing warns on the way; the list
+    // keeps one room of that name.
+    void duplicateRoomFromTheProfilePage_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::newRow("short name") << CalibratedRoom;
+        QTest::newRow("longest name") << QStringLiteral("Grande salle du premier etage");
+    }
+
+    void duplicateRoomFromTheProfilePage()
+    {
+        QFETCH(QString, room);
+        ApplicationSettings *store = ApplicationSettings::instance();
+        if (store->roomsModel()
+                ->match(store->roomsModel()->index(0, 0), Qt::DisplayRole, room)
+                .isEmpty())
+            store->addRoom(room);
+        QVERIFY(!isShown(informationDialog()));
+        QSignalSpy errors(store, &ApplicationSettings::error);
+        const int rooms = store->roomsModel()->rowCount();
+        const int warningsBefore = qmlWarnings().size();
+        QObject *information = informationDialog();
+
+        QVERIFY(click(asItem(find("pageButton0"))));
+        QTRY_COMPARE(m_window->property("currentIndex").toInt(), 0);
+        QObject *view = find("mainSwipeView");
+        QTRY_VERIFY(call(m_window, "pageSettled", {QVariant::fromValue(view)}).toBool());
+
+        QVERIFY(click(asItem(find("addRoomButton"))));
+        QObject *nameDialog = find("roomNameDialog");
+        QTRY_VERIFY(isOpen(nameDialog));
+        QQuickItem *field = asItem(find("roomNameField"));
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(room);
+        QCOMPARE(field->property("text").toString(), room);
+        QVERIFY(clickDialogButton(nameDialog, QStringLiteral("OK")));
+
+        QCOMPARE(errors.count(), 1);
+        const QString message = errors.first().first().toString();
+        QVERIFY2(message.contains(room), qPrintable(message));
+        QTRY_VERIFY(isOpen(information));
+        QTRY_VERIFY(!isShown(nameDialog));
+        QCOMPARE(information->property("title").toString(), QStringLiteral("Information"));
+        QCOMPARE(informationText(), message);
+
+        // The message fits inside the dialog, word-wrapped within the window.
+        QQuickItem *label = asItem(find("informationText"));
+        QVERIFY(QQuickTest::qWaitForItemPolished(label));
+        QVERIFY(label->width() > 0);
+        QVERIFY(label->height() >= label->implicitHeight());
+        QVERIFY(information->property("width").toReal() <= m_window->width());
+        QCOMPARE(store->roomsModel()->rowCount(), rooms);
+
+        const QStringList warnings = qmlWarnings().mid(warningsBefore);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QVERIFY(acknowledgeInformation());
+        QVERIFY(acknowledgeInformation());
+    }
+
     // The window as it stands after start-up with a calibrated microphone; with
     // KST_WINDOW_PICTURE set, the picture is also saved there (the README's picture).
     void windowPicture()
@@ -900,68 +962,6 @@ private slots:
         QCOMPARE(copies.count(), 2);
         QVERIFY(acknowledgeInformation());
         QCOMPARE(copies.count(), 2);
-    }
-
-    // A room added on the Profile page under a name it already has: the store's message comes to
-    // the Information dialog while the name dialog is still closing, is shown whole, wrapped
-    // within the window when it is long, and nothing warns on the way; the list keeps one room of
-    // that name.
-    void duplicateRoomFromTheProfilePage_data()
-    {
-        QTest::addColumn<QString>("room");
-        QTest::newRow("short name") << CalibratedRoom;
-        QTest::newRow("longest name") << QStringLiteral("Grande salle du premier etage");
-    }
-
-    void duplicateRoomFromTheProfilePage()
-    {
-        QFETCH(QString, room);
-        ApplicationSettings *store = ApplicationSettings::instance();
-        if (store->roomsModel()
-                ->match(store->roomsModel()->index(0, 0), Qt::DisplayRole, room)
-                .isEmpty())
-            store->addRoom(room);
-        QVERIFY(!isShown(informationDialog()));
-        QSignalSpy errors(store, &ApplicationSettings::error);
-        const int rooms = store->roomsModel()->rowCount();
-        const int warningsBefore = qmlWarnings().size();
-        QObject *information = informationDialog();
-
-        QVERIFY(click(asItem(find("pageButton0"))));
-        QTRY_COMPARE(m_window->property("currentIndex").toInt(), 0);
-        QObject *view = find("mainSwipeView");
-        QTRY_VERIFY(call(m_window, "pageSettled", {QVariant::fromValue(view)}).toBool());
-
-        QVERIFY(click(asItem(find("addRoomButton"))));
-        QObject *nameDialog = find("roomNameDialog");
-        QTRY_VERIFY(isOpen(nameDialog));
-        QQuickItem *field = asItem(find("roomNameField"));
-        field->forceActiveFocus();
-        QTRY_VERIFY(field->hasActiveFocus());
-        typeText(room);
-        QCOMPARE(field->property("text").toString(), room);
-        QVERIFY(clickDialogButton(nameDialog, QStringLiteral("OK")));
-
-        QCOMPARE(errors.count(), 1);
-        const QString message = errors.first().first().toString();
-        QVERIFY2(message.contains(room), qPrintable(message));
-        QTRY_VERIFY(isOpen(information));
-        QTRY_VERIFY(!isShown(nameDialog));
-        QCOMPARE(information->property("title").toString(), QStringLiteral("Information"));
-        QCOMPARE(informationText(), message);
-
-        // The message fits inside the dialog, word-wrapped within the window.
-        QQuickItem *label = asItem(find("informationText"));
-        QVERIFY(QQuickTest::qWaitForItemPolished(label));
-        QVERIFY(label->width() > 0);
-        QVERIFY(label->height() >= label->implicitHeight());
-        QVERIFY(information->property("width").toReal() <= m_window->width());
-        QCOMPARE(store->roomsModel()->rowCount(), rooms);
-
-        const QStringList warnings = qmlWarnings().mid(warningsBefore);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-        QVERIFY(acknowledgeInformation());
-        QVERIFY(acknowledgeInformation());
     }
 
     // A copy onto a mounted stick: a busy mark while it runs, then "done".
