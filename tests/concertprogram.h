@@ -13,6 +13,7 @@
 //     QTRY_VERIFY(ConcertProgram::logText().contains("Concert recording: true"));
 
 #include "advancedaudiodeviceinfo.h"
+#include "flatcalibration.h"
 #include "musiccalibrationfile.h"
 #include "paths.h"
 #include "testfiles.h"
@@ -132,28 +133,7 @@ private:
     // A complete calibration of the room with no correction.
     static void writeCalibration()
     {
-        MusicCalibrationFile file;
-        file.create();
-        file.writeMainHeader(micName(), establishment(), room());
-        QVector<double> bands(10, 30.0);
-        bands[5] = 94.0;
-        ProcessingResults row;
-        row.lzeq = row.laeq = row.lceq = 94.0;
-        row.bandLz = row.bandLa = row.bandLc = bands;
-        const QDateTime start = QDateTime::currentDateTime();
-        file.writeRoomCalibrationHeader();
-        for (int i = 0; i < 3; ++i) {
-            row.dateTime = start.addSecs(i);
-            file.writeResults(row, 94.0, 94.0, 94.0);
-        }
-        file.writeConsoleCalibrationHeader();
-        for (int i = 0; i < 3; ++i) {
-            row.dateTime = start.addSecs(10 + i);
-            file.writeResults(row, 94.0, 94.0, 94.0);
-        }
-        const QVector<double> zero(10, 0.0);
-        file.writeCorrectionResults(bands, bands, bands, bands, bands, bands, zero, zero, zero);
-        file.close();
+        FlatCalibration::write(micName(), establishment(), room(), 3);
     }
 
     VirtualMic::Rig m_mic;

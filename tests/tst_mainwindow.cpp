@@ -8,6 +8,7 @@
 #include "applicationsettings.h"
 #include "datamusicrecordmgr.h"
 #include "documentfolder.h"
+#include "flatcalibration.h"
 #include "messagerecorder.h"
 #include "musiccalibrationfile.h"
 #include "paths.h"
@@ -67,34 +68,13 @@ Device tone()
 // The sensitivity that makes the tone 94 dB SPL.
 double sensitivityFor94dB()
 {
-    return 20.0 * std::log10(ToneAmplitude) + 93.97940008672037 - 94.0;
+    return FlatCalibration::sensitivityFor94dB(ToneAmplitude);
 }
 
 // A complete calibration of a room with no correction.
 void writeCalibration(const QString &p_establishment, const QString &p_room)
 {
-    MusicCalibrationFile file;
-    file.create();
-    file.writeMainHeader(MicName, p_establishment, p_room);
-    QVector<double> bands(10, 30.0);
-    bands[5] = 94.0;
-    ProcessingResults row;
-    row.lzeq = row.laeq = row.lceq = 94.0;
-    row.bandLz = row.bandLa = row.bandLc = bands;
-    const QDateTime start = QDateTime::currentDateTime();
-    file.writeRoomCalibrationHeader();
-    for (int i = 0; i < 5; ++i) {
-        row.dateTime = start.addSecs(i);
-        file.writeResults(row, 94.0, 94.0, 94.0);
-    }
-    file.writeConsoleCalibrationHeader();
-    for (int i = 0; i < 3; ++i) {
-        row.dateTime = start.addSecs(10 + i);
-        file.writeResults(row, 94.0, 94.0, 94.0);
-    }
-    const QVector<double> zero(10, 0.0);
-    file.writeCorrectionResults(bands, bands, bands, bands, bands, bands, zero, zero, zero);
-    file.close();
+    FlatCalibration::write(MicName, p_establishment, p_room, 5);
 }
 
 void selectRoom(const QString &p_room)

@@ -5,6 +5,7 @@
 #include "correctionresult.h"
 #include "datamusicrecordmgr.h"
 #include "fakerecorderclock.h"
+#include "flatcalibration.h"
 #include "musiccalibrationfile.h"
 #include "paths.h"
 #include "qmlaudiointerface.h"
@@ -55,7 +56,7 @@ Device tone(const QString &p_name = MicName)
 // 20 log10(A) - 3.01 dBFS RMS, and the profile adds 93.98 - sensitivity + 3.01.
 double sensitivityFor94dB()
 {
-    return 20.0 * std::log10(ToneAmplitude) + 93.97940008672037 - 94.0;
+    return FlatCalibration::sensitivityFor94dB(ToneAmplitude);
 }
 
 void selectRoom(const QString &p_room)
@@ -87,28 +88,7 @@ void removeRoomNamed(const QString &p_room)
 // A complete calibration of a room with no correction, written through the calibration file.
 void writeCalibration(const QString &p_establishment, const QString &p_room)
 {
-    MusicCalibrationFile file;
-    file.create();
-    file.writeMainHeader(MicName, p_establishment, p_room);
-    QVector<double> bands(10, 30.0);
-    bands[5] = 94.0;
-    ProcessingResults row;
-    row.lzeq = row.laeq = row.lceq = 94.0;
-    row.bandLz = row.bandLa = row.bandLc = bands;
-    const QDateTime start = QDateTime::currentDateTime();
-    file.writeRoomCalibrationHeader();
-    for (int i = 0; i < SavedSeriesLength; ++i) {
-        row.dateTime = start.addSecs(i);
-        file.writeResults(row, 94.0, 94.0, 94.0);
-    }
-    file.writeConsoleCalibrationHeader();
-    for (int i = 0; i < 3; ++i) {
-        row.dateTime = start.addSecs(10 + i);
-        file.writeResults(row, 94.0, 94.0, 94.0);
-    }
-    const QVector<double> zero(10, 0.0);
-    file.writeCorrectionResults(bands, bands, bands, bands, bands, bands, zero, zero, zero);
-    file.close();
+    FlatCalibration::write(MicName, p_establishment, p_room, SavedSeriesLength);
 }
 
 QStringList calibrationFiles()
