@@ -13,15 +13,16 @@
 
 #ifdef KST_DEVICE_UTILITIES_STANDIN
 #include "../fakenetworkbackend.h"
+#include "../flatcalibration.h"
 #include "networksettingsmanager.h"
 #endif
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -168,32 +169,11 @@ public:
         QMLDeviceInfo *mic = QMLDeviceInfoInterface::instance()->currentDevice();
         if (!mic || mic->deviceId().isEmpty())
             return false;
-        mic->setSensitivity(20.0 * std::log10(0.5) + 93.97940008672037 - 94.0, false);
+        mic->setSensitivity(FlatCalibration::sensitivityFor94dB(0.5), false);
         ApplicationSettings *store = ApplicationSettings::instance();
         store->setEstablishment(p_establishment);
         store->addRoom(p_room);
-        MusicCalibrationFile file;
-        file.create();
-        file.writeMainHeader(mic->deviceId(), p_establishment, p_room);
-        QVector<double> bands(10, 30.0);
-        bands[5] = 94.0;
-        ProcessingResults row;
-        row.lzeq = row.laeq = row.lceq = 94.0;
-        row.bandLz = row.bandLa = row.bandLc = bands;
-        const QDateTime start = QDateTime::currentDateTime();
-        file.writeRoomCalibrationHeader();
-        for (int i = 0; i < 3; ++i) {
-            row.dateTime = start.addSecs(i);
-            file.writeResults(row, 94.0, 94.0, 94.0);
-        }
-        file.writeConsoleCalibrationHeader();
-        for (int i = 0; i < 3; ++i) {
-            row.dateTime = start.addSecs(10 + i);
-            file.writeResults(row, 94.0, 94.0, 94.0);
-        }
-        const QVector<double> zero(10, 0.0);
-        file.writeCorrectionResults(bands, bands, bands, bands, bands, bands, zero, zero, zero);
-        file.close();
+        FlatCalibration::write(mic->deviceId(), p_establishment, p_room, 3);
         store->filterRooms(QString());
         FilterProxyModel *rooms = store->roomsModel();
         for (int row = 0; row < rooms->rowCount(); ++row) {
