@@ -3,7 +3,7 @@
 #include "autostartentry.h"
 #include "mainapplogger.h"
 #include "names.h"
-#include "paths.h"
+#include "engine/paths.h"
 #include "roomlist.h"
 #include "settingstable.h"
 

@@ -1,7 +1,7 @@
 #ifndef AUTOMATICTRIGGER_H
 #define AUTOMATICTRIGGER_H
 
-#include "recorderclock.h"
+#include "engine/recorderclock.h"
 
 #include <QtGlobal>
 

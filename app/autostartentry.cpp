@@ -1,7 +1,7 @@
 #include "autostartentry.h"
 
 #include "mainapplogger.h"
-#include "paths.h"
+#include "engine/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

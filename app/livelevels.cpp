@@ -1,6 +1,6 @@
 #include "livelevels.h"
 
-#include "musiclevelresults.h"
+#include "engine/musiclevelresults.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "logolist.h"
 
-#include "paths.h"
+#include "engine/paths.h"
 #include "usbdrive.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "buildinfo.h"
 #include "logmgr.h"
 #include "mainapplogger.h"
-#include "paths.h"
+#include "engine/paths.h"
 #include "qmlregistration.h"
 #include "singleapplication.h"
 #include "stopsignals.h"

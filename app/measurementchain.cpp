@@ -1,9 +1,9 @@
 #include "measurementchain.h"
 
-#include "datamusicrecordmgr.h"
-#include "deviceaudioinput.h"
-#include "filterbankprocessingmodule.h"
-#include "musiclevelprocessingmodule.h"
+#include "engine/datamusicrecordmgr.h"
+#include "engine/deviceaudioinput.h"
+#include "engine/filterbankprocessingmodule.h"
+#include "engine/musiclevelprocessingmodule.h"
 
 MeasurementChain::MeasurementChain(QObject *p_inputParent)
 {

@@ -3,10 +3,10 @@
 
 #include "automatictrigger.h"
 #include "livelevels.h"
-#include "musiclevelprocessingmodule.h"
-#include "musiclevelresults.h"
-#include "processingresults.h"
-#include "recorderclock.h"
+#include "engine/musiclevelprocessingmodule.h"
+#include "engine/musiclevelresults.h"
+#include "engine/processingresults.h"
+#include "engine/recorderclock.h"
 #include "usbbackup.h"
 
 #include <QAbstractItemModel>

@@ -1,8 +1,8 @@
 #include "qmldeviceinfointerface.h"
 
 #include "applicationsettings.h"
-#include "calibrationprocessingmodule.h"
-#include "deviceaudioinput.h"
+#include "engine/calibrationprocessingmodule.h"
+#include "engine/deviceaudioinput.h"
 #include "settingstable.h"
 
 #include <QAudioDeviceInfo>

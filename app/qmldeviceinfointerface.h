@@ -1,8 +1,8 @@
 #ifndef QMLDEVICEINFOINTERFACE_H
 #define QMLDEVICEINFOINTERFACE_H
 
-#include "advancedaudiodeviceinfo.h"
-#include "processingresults.h"
+#include "engine/advancedaudiodeviceinfo.h"
+#include "engine/processingresults.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,16 +1,16 @@
 #include "qmlregistration.h"
 
-#include "abstractprocessingmodule.h"
+#include "engine/abstractprocessingmodule.h"
 #include "acquisitionmgr.h"
 #include "applicationinfo.h"
 #include "applicationsettings.h"
 #include "buildinfo.h"
-#include "correctionresult.h"
-#include "datamusicrecordmgr.h"
+#include "engine/correctionresult.h"
+#include "engine/datamusicrecordmgr.h"
 #ifdef KST_DEVICE_UTILITIES_STANDIN
-#include "deviceutilities.h"
+#include "deviceutilities/deviceutilities.h"
 #endif
-#include "musiclevelprocessingmodule.h"
+#include "engine/musiclevelprocessingmodule.h"
 #include "qmlaudiointerface.h"
 #include "qmldeviceinfointerface.h"
 #include "roommodel.h"

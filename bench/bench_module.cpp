@@ -2,8 +2,8 @@
 // second of audio (the CPU column is the CPU time of one second of audio), beside the
 // straightforward module: the same records from the reference filters (each filter on its own,
 // sample after sample) and sums of squares taken one term after the other.
-#include "abstractaudioinput.h"
-#include "filterbankprocessingmodule.h"
+#include "engine/abstractaudioinput.h"
+#include "engine/filterbankprocessingmodule.h"
 #include "reference.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 #ifndef BENCH_REFERENCE_H
 #define BENCH_REFERENCE_H
 
-#include "iirfilter.h"
-#include "signalprocessingtoolbox.h"
+#include "engine/iirfilter.h"
+#include "engine/signalprocessingtoolbox.h"
 
 #include <benchmark/benchmark.h>
 

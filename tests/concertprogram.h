@@ -12,10 +12,10 @@
 //     QProcess p; m_program.start(p, 200);       // minute lines every 200 ms
 //     QTRY_VERIFY(ConcertProgram::logText().contains("Concert recording: true"));
 
-#include "advancedaudiodeviceinfo.h"
+#include "engine/advancedaudiodeviceinfo.h"
 #include "flatcalibration.h"
-#include "musiccalibrationfile.h"
-#include "paths.h"
+#include "engine/musiccalibrationfile.h"
+#include "engine/paths.h"
 #include "testfiles.h"
 #include "virtualmic.h"
 

@@ -1,7 +1,7 @@
 #ifndef FAKENETWORKBACKEND_H
 #define FAKENETWORKBACKEND_H
 
-#include "networkbackend.h"
+#include "app/deviceutilities/networkbackend.h"
 
 #include <QStringList>
 

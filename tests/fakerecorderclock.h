@@ -1,7 +1,7 @@
 #ifndef FAKERECORDERCLOCK_H
 #define FAKERECORDERCLOCK_H
 
-#include "recorderclock.h"
+#include "engine/recorderclock.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -6,8 +6,8 @@
 // ready for measurement without running those steps; and the sensitivity that makes the virtual
 // microphone's tone read 94 dB SPL.
 
-#include "musiccalibrationfile.h"
-#include "processingresults.h"
+#include "engine/musiccalibrationfile.h"
+#include "engine/processingresults.h"
 
 #include <QDateTime>
 #include <QString>

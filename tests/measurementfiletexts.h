@@ -1,7 +1,7 @@
 #ifndef MEASUREMENTFILETEXTS_H
 #define MEASUREMENTFILETEXTS_H
 
-#include "musiclevelresults.h"
+#include "engine/musiclevelresults.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #ifndef TESTAUDIOINPUT_H
 #define TESTAUDIOINPUT_H
 
-#include "abstractaudioinput.h"
+#include "engine/abstractaudioinput.h"
 
 #include <QMutex>
 #include <QMutexLocker>

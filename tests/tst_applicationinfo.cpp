@@ -1,8 +1,8 @@
-#include "applicationinfo.h"
+#include "app/applicationinfo.h"
 #include "documentfolder.h"
 #include "messagerecorder.h"
 #include "testfiles.h"
-#include "usbbackup.h"
+#include "app/usbbackup.h"
 
 #include <QApplication>
 #include <QClipboard>

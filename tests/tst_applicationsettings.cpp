@@ -1,4 +1,4 @@
-#include "applicationsettings.h"
+#include "app/applicationsettings.h"
 #include "messagerecorder.h"
 #include "settingsfixture.h"
 

@@ -1,4 +1,4 @@
-#include "abstractaudioinput.h"
+#include "engine/abstractaudioinput.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // The automatic recording's decision alone, on a clock the test sets: trigger 75 dB, hold 5 s.
-#include "automatictrigger.h"
+#include "app/automatictrigger.h"
 #include "fakerecorderclock.h"
 
 #include <QtTest>

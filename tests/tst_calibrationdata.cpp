@@ -1,4 +1,4 @@
-#include "advancedaudiodeviceinfo.h"
+#include "engine/advancedaudiodeviceinfo.h"
 #include "calibrationtexts.h"
 #include "settingsfixture.h"
 #include "testfiles.h"

@@ -1,4 +1,4 @@
-#include "calibrationdownload.h"
+#include "engine/calibrationdownload.h"
 
 #include <QtTest>
 

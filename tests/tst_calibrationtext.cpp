@@ -1,4 +1,4 @@
-#include "calibrationtext.h"
+#include "engine/calibrationtext.h"
 #include "calibrationtexts.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "qmlcorrectionmodel.h"
-#include "qmlrealtimemodel.h"
+#include "app/qmlcorrectionmodel.h"
+#include "app/qmlrealtimemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

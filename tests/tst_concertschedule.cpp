@@ -1,5 +1,5 @@
 // The times of day of a timed concert, seen from a given moment.
-#include "concertschedule.h"
+#include "app/concertschedule.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "correctiontable.h"
+#include "engine/correctiontable.h"
 
 #include <QtTest>
 

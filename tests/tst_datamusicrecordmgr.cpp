@@ -2,7 +2,7 @@
 // byte with the format's own lines. Long because overrun timing, file placement, damaged files,
 // failures and separate processes killed or quitting each need real files and a clock driven step
 // by step.
-#include "datamusicrecordmgr.h"
+#include "engine/datamusicrecordmgr.h"
 #include "fakerecorderclock.h"
 #include "measurementfiletexts.h"
 #include "testfiles.h"

@@ -1,4 +1,4 @@
-#include "deviceaudioinput.h"
+#include "engine/deviceaudioinput.h"
 #include "signalgen.h"
 #include "virtualmic.h"
 

@@ -1,5 +1,5 @@
-#include "applicationsettings.h"
-#include "qmldeviceinfointerface.h"
+#include "app/applicationsettings.h"
+#include "app/qmldeviceinfointerface.h"
 #include "settingsfixture.h"
 #include "virtualmic.h"
 

@@ -1,12 +1,12 @@
 #include "fakenetworkbackend.h"
-#include "localdevice.h"
+#include "app/deviceutilities/localdevice.h"
 #include "messagerecorder.h"
-#include "networksettingsmanager.h"
+#include "app/deviceutilities/networksettingsmanager.h"
 #include "runrecorder.h"
-#include "systemnetworkbackend.h"
-#include "timemanager.h"
-#include "timezones.h"
-#include "timezonesfilter.h"
+#include "app/deviceutilities/systemnetworkbackend.h"
+#include "app/deviceutilities/timemanager.h"
+#include "app/deviceutilities/timezones.h"
+#include "app/deviceutilities/timezonesfilter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Every QML document of the resource tree, created offscreen against the application objects that
 // start-up registers: none may log a warning. The documents are found in the tree itself, so a
 // document added to kestralum.qrc is covered without further ado.
-#include "applicationfonts.h"
+#include "app/applicationfonts.h"
 #include "messagerecorder.h"
-#include "qmlregistration.h"
+#include "app/qmlregistration.h"
 
 #include <QDirIterator>
 #include <QQmlApplicationEngine>

@@ -1,4 +1,4 @@
-#include "applicationinfo.h"
+#include "app/applicationinfo.h"
 #include "messagerecorder.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "signalprocessingtoolbox.h"
+#include "engine/signalprocessingtoolbox.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The live levels alone: what each change announces, in which order, and with which colour class.
-#include "livelevels.h"
-#include "musiclevelresults.h"
+#include "app/livelevels.h"
+#include "engine/musiclevelresults.h"
 
 #include <QtTest>
 

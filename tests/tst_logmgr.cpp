@@ -1,5 +1,5 @@
-#include "logmgr.h"
-#include "mainapplogger.h"
+#include "app/logmgr.h"
+#include "app/mainapplogger.h"
 #include "messagerecorder.h"
 #include "testfiles.h"
 

@@ -1,4 +1,4 @@
-#include "loudestselection.h"
+#include "engine/loudestselection.h"
 
 #include <QtTest>
 

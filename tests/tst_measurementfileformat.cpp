@@ -1,4 +1,4 @@
-#include "measurementfileformat.h"
+#include "engine/measurementfileformat.h"
 #include "measurementfiletexts.h"
 
 #include <QtTest>

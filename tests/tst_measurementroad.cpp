@@ -1,8 +1,8 @@
 // The measurement road from a microphone to levels: virtual capture device, capture input on the
 // main thread, measurement module on its worker thread, records back on the main thread.
-#include "advancedaudiodeviceinfo.h"
-#include "deviceaudioinput.h"
-#include "filterbankprocessingmodule.h"
+#include "engine/advancedaudiodeviceinfo.h"
+#include "engine/deviceaudioinput.h"
+#include "engine/filterbankprocessingmodule.h"
 #include "virtualmic/virtualmic.h"
 
 #include <QtTest>

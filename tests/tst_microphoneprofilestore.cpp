@@ -1,4 +1,4 @@
-#include "microphoneprofilestore.h"
+#include "engine/microphoneprofilestore.h"
 #include "settingsfixture.h"
 
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 // The calibration file, byte for byte. Long because the file is a stored format: each section,
 // each damaged form that a power cut or a hand edit leaves, and the choice among the files of a
 // folder are checked on real files.
-#include "musiccalibrationfile.h"
+#include "engine/musiccalibrationfile.h"
 #include "testfiles.h"
 
 #include <QtTest>

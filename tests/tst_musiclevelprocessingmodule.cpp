@@ -2,8 +2,8 @@
 // machine over those files: its steps, the room selection, the measurement windows and every way
 // a file can fail it (cut rows, damaged, unwritable or unsynced results) each need a calibration
 // driven through the states.
-#include "filterbankprocessingmodule.h"
-#include "musiclevelprocessingmodule.h"
+#include "engine/filterbankprocessingmodule.h"
+#include "engine/musiclevelprocessingmodule.h"
 #include "testfiles.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 // The folding and the checks of the names users give, on the texts alone.
-#include "names.h"
+#include "app/names.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "iirfilter.h"
+#include "engine/iirfilter.h"
 #include "signalgen.h"
-#include "signalprocessingtoolbox.h"
+#include "engine/signalprocessingtoolbox.h"
 
 #include <QtTest>
 

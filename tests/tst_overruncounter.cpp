@@ -1,5 +1,5 @@
 #include "fakerecorderclock.h"
-#include "overruncounter.h"
+#include "engine/overruncounter.h"
 
 #include <QtTest>
 

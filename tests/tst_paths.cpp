@@ -1,5 +1,5 @@
 // Where the program keeps its state, derived from the home folder of the moment.
-#include "paths.h"
+#include "engine/paths.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Captures a PulseAudio source through Qt's PulseAudio back end; run by pulse-capture.sh, which
 // starts a private daemon playing a 1 kHz tone of amplitude 0.5 and names the source to capture
 // in KST_PULSE_SOURCE.
-#include "deviceaudioinput.h"
+#include "engine/deviceaudioinput.h"
 #include "signalgen.h"
 
 #include <QSignalSpy>

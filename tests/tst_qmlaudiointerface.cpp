@@ -1,15 +1,15 @@
 // The audio interface over the real measurement chain: the virtual microphone plays a 1 kHz tone
 // at 94 dB SPL into a calibrated profile, the settings live in a real INI file of the temporary
 // home, the rooms' calibrations in real calibration files.
-#include "applicationsettings.h"
-#include "correctionresult.h"
-#include "datamusicrecordmgr.h"
+#include "app/applicationsettings.h"
+#include "engine/correctionresult.h"
+#include "engine/datamusicrecordmgr.h"
 #include "fakerecorderclock.h"
 #include "flatcalibration.h"
-#include "musiccalibrationfile.h"
-#include "paths.h"
-#include "qmlaudiointerface.h"
-#include "qmldeviceinfointerface.h"
+#include "engine/musiccalibrationfile.h"
+#include "engine/paths.h"
+#include "app/qmlaudiointerface.h"
+#include "app/qmldeviceinfointerface.h"
 #include "testfiles.h"
 #include "virtualmic.h"
 

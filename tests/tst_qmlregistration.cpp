@@ -1,4 +1,4 @@
-#include "qmlregistration.h"
+#include "app/qmlregistration.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>

@@ -1,5 +1,5 @@
 #include "documentfolder.h"
-#include "qmltoimagehelper.h"
+#include "app/qmltoimagehelper.h"
 
 #include <QFile>
 #include <QGuiApplication>

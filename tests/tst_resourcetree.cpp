@@ -1,6 +1,6 @@
 // The resource tree that the program carries: every path the code names, the generated icons,
 // the fonts, the style file, the display configuration and the device-settings menu.
-#include "applicationfonts.h"
+#include "app/applicationfonts.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "applicationsettings.h"
+#include "app/applicationsettings.h"
 #include "settingsfixture.h"
 
 #include <QAbstractItemModelTester>

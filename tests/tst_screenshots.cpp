@@ -1,4 +1,4 @@
-#include "acquisitionmgr.h"
+#include "app/acquisitionmgr.h"
 #include "documentfolder.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The table of the settings keys against itself and against the store's signals.
-#include "applicationsettings.h"
-#include "settingstable.h"
+#include "app/applicationsettings.h"
+#include "app/settingstable.h"
 
 #include <QMetaMethod>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "documentfolder.h"
 #include "fakenetworkbackend.h"
 #include "messagerecorder.h"
-#include "networksettingsmanager.h"
-#include "qmlregistration.h"
+#include "app/deviceutilities/networksettingsmanager.h"
+#include "app/qmlregistration.h"
 #include "runrecorder.h"
 
 #include <QQmlApplicationEngine>

@@ -1,5 +1,5 @@
 #include "messagerecorder.h"
-#include "systemcommand.h"
+#include "app/systemcommand.h"
 #include "testfiles.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "applicationinfo.h"
-#include "applicationsettings.h"
+#include "app/applicationinfo.h"
+#include "app/applicationsettings.h"
 #include "messagerecorder.h"
-#include "serversettingsrepomodel.h"
+#include "app/serversettingsrepomodel.h"
 #include "settingsfixture.h"
 #include "testfiles.h"
-#include "updatemgr.h"
+#include "app/updatemgr.h"
 
 #include <QElapsedTimer>
 #include <QFile>

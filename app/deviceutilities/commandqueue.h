@@ -1,7 +1,7 @@
 #ifndef COMMANDQUEUE_H
 #define COMMANDQUEUE_H
 
-#include "systemcommand.h"
+#include "app/systemcommand.h"
 
 #include <QObject>
 #include <QThreadPool>

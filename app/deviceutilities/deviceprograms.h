@@ -1,7 +1,7 @@
 #ifndef DEVICEPROGRAMS_H
 #define DEVICEPROGRAMS_H
 
-#include "systemcommand.h"
+#include "app/systemcommand.h"
 
 // The system programs the device-settings modules run. Like the shell's own programs, each has a
 // fixed path that the environment variable KESTRALUM_<NAME> replaces (tests run recording fakes).

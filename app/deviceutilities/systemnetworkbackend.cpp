@@ -1,7 +1,7 @@
 #include "systemnetworkbackend.h"
 
 #include "deviceprograms.h"
-#include "mainapplogger.h"
+#include "app/mainapplogger.h"
 
 #include <QFileInfo>
 #include <QNetworkInterface>

@@ -1,7 +1,7 @@
 #include "timemanager.h"
 
 #include "deviceprograms.h"
-#include "mainapplogger.h"
+#include "app/mainapplogger.h"
 #include "timezones.h"
 
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 #include "concertseams.h"
 
-#include "datamusicrecordmgr.h"
+#include "engine/datamusicrecordmgr.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>

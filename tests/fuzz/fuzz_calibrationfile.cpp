@@ -2,7 +2,7 @@
 // is complete, and what it gives is nine finite rows of ten bands.
 
 #include "fuzzcheck.h"
-#include "musiccalibrationfile.h"
+#include "engine/musiccalibrationfile.h"
 
 #include <QFile>
 

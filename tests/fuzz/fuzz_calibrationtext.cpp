@@ -2,7 +2,7 @@
 // and a finite response with ascending frequencies, and a restarted program reads the same back
 // (the response with the six significant digits the store keeps); a refused text changes nothing.
 
-#include "advancedaudiodeviceinfo.h"
+#include "engine/advancedaudiodeviceinfo.h"
 #include "fuzzcheck.h"
 #include "virtualmic.h"
 

@@ -3,10 +3,10 @@
 // recording's lines are appended, one results block lands right after the first "Resultats" line
 // (at the end when there is none) and no temporary file is left beside it.
 
-#include "datamusicrecordmgr.h"
+#include "engine/datamusicrecordmgr.h"
 #include "fuzzcheck.h"
-#include "musiclevelresults.h"
-#include "recorderclock.h"
+#include "engine/musiclevelresults.h"
+#include "engine/recorderclock.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,10 +2,10 @@
 // restart, can be calibrated (a calibration file written for it is found again under the same
 // names) and lands in the calibration file's header as one well-formed line per field.
 
-#include "applicationsettings.h"
+#include "app/applicationsettings.h"
 #include "fuzzcheck.h"
-#include "musiccalibrationfile.h"
-#include "roommodel.h"
+#include "engine/musiccalibrationfile.h"
+#include "app/roommodel.h"
 
 #include <QFile>
 

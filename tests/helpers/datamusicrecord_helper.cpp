@@ -2,7 +2,7 @@
 // every few milliseconds, for the cases that end a process:
 //   datamusicrecord_helper record <data folder>   records until it is killed
 //   datamusicrecord_helper quit <data folder>     records for a moment, then quits normally
-#include "datamusicrecordmgr.h"
+#include "engine/datamusicrecordmgr.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 //   logmgr_helper write <folder>   calls the handler directly once (as a handler chained before
 //                                  it would), logs one info and one warning line, exits with 0
 //   logmgr_helper fatal <folder>   logs one line, then a fatal message
-#include "logmgr.h"
-#include "mainapplogger.h"
+#include "app/logmgr.h"
+#include "app/mainapplogger.h"
 
 #include <QCoreApplication>
 #include <QStringList>

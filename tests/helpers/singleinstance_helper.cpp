@@ -5,7 +5,7 @@
 //   singleinstance_helper <id> send <text>      sends the text: exit code 0 when confirmed,
 //                                               1 when not, 3 when no other process runs
 //   singleinstance_helper <id> sendsize <n>     sends n letters "x", exit codes as above
-#include "singleinstance.h"
+#include "app/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QStringList>

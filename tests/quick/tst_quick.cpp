@@ -4,17 +4,17 @@
 // rsync recording stand-ins. The tests import the documents with
 // import "qrc:/qml/qml". Test cases built on ControlTestCase fail on any warning logged while
 // they run, which they read from the context property "QmlWarnings".
-#include "applicationfonts.h"
-#include "applicationsettings.h"
-#include "musiccalibrationfile.h"
-#include "qmldeviceinfointerface.h"
-#include "qmlregistration.h"
+#include "app/applicationfonts.h"
+#include "app/applicationsettings.h"
+#include "engine/musiccalibrationfile.h"
+#include "app/qmldeviceinfointerface.h"
+#include "app/qmlregistration.h"
 #include "virtualmic.h"
 
 #ifdef KST_DEVICE_UTILITIES_STANDIN
 #include "../fakenetworkbackend.h"
 #include "../flatcalibration.h"
-#include "networksettingsmanager.h"
+#include "app/deviceutilities/networksettingsmanager.h"
 #endif
 
 #include <QApplication>

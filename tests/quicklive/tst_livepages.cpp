@@ -2,12 +2,12 @@
 // microphone plays music-like sound into a calibrated profile, faster than real time, in a venue
 // with one room. The tests reach files through "LiveTest" and leave their pictures in the folder
 // named by KST_SCREENSHOT_DIR (a temporary one when it is not set).
-#include "applicationfonts.h"
-#include "applicationsettings.h"
-#include "qmlaudiointerface.h"
-#include "qmldeviceinfointerface.h"
-#include "qmlrealtimemodel.h"
-#include "qmlregistration.h"
+#include "app/applicationfonts.h"
+#include "app/applicationsettings.h"
+#include "app/qmlaudiointerface.h"
+#include "app/qmldeviceinfointerface.h"
+#include "app/qmlrealtimemodel.h"
+#include "app/qmlregistration.h"
 #include "virtualmic.h"
 
 #include <QApplication>
