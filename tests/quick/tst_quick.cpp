@@ -4,11 +4,12 @@
 // rsync recording stand-ins. The tests import the documents with
 // import "qrc:/qml/qml". Test cases built on ControlTestCase fail on any warning logged while
 // they run, which they read from the context property "QmlWarnings".
+#include "../messagerecorder.h"
 #include "app/applicationfonts.h"
 #include "app/applicationsettings.h"
-#include "engine/musiccalibrationfile.h"
 #include "app/qmldeviceinfointerface.h"
 #include "app/qmlregistration.h"
+#include "engine/musiccalibrationfile.h"
 #include "virtualmic.h"
 
 #ifdef KST_DEVICE_UTILITIES_STANDIN
@@ -26,8 +27,6 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -41,66 +40,25 @@
 #include <cmath>
 #include <memory>
 
-// Every warning and error logged while the documents run, handed on to the handler in place.
+// Every message logged while the documents run, handed on to the handler in place; the test
+// cases reach it as "QmlWarnings".
 class QmlWarningRecorder : public QObject
 {
     Q_OBJECT
 
 public:
-    static QmlWarningRecorder *instance()
-    {
-        static QmlWarningRecorder recorder;
-        return &recorder;
-    }
-
     // Puts the recorder in front of the handler in place: Qt Test installs its own once the
     // tests run, so the test cases call this when they start.
-    Q_INVOKABLE void install()
-    {
-        QMutexLocker locker(&m_mutex);
-        const QtMessageHandler previous = qInstallMessageHandler(&QmlWarningRecorder::handle);
-        if (previous != &QmlWarningRecorder::handle)
-            m_previous = previous;
-    }
+    Q_INVOKABLE void install() { m_messages.putInFront(); }
 
     // Every message (of any kind) recorded since the last call.
-    Q_INVOKABLE QStringList takeMessages()
-    {
-        QMutexLocker locker(&m_mutex);
-        QStringList messages;
-        messages.swap(m_messages);
-        return messages;
-    }
+    Q_INVOKABLE QStringList takeMessages() { return m_messages.takeAll(); }
 
     // The warnings recorded since the last call.
-    Q_INVOKABLE QStringList take()
-    {
-        QMutexLocker locker(&m_mutex);
-        QStringList warnings;
-        warnings.swap(m_warnings);
-        return warnings;
-    }
+    Q_INVOKABLE QStringList take() { return m_messages.takeWarnings(); }
 
 private:
-    static void handle(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_text)
-    {
-        QmlWarningRecorder *self = instance();
-        QtMessageHandler previous = nullptr;
-        {
-            QMutexLocker locker(&self->m_mutex);
-            if (p_type == QtWarningMsg || p_type == QtCriticalMsg)
-                self->m_warnings.append(p_text);
-            self->m_messages.append(p_text);
-            previous = self->m_previous;
-        }
-        if (previous)
-            previous(p_type, p_context, p_text);
-    }
-
-    QMutex m_mutex;
-    QStringList m_warnings;
-    QStringList m_messages;
-    QtMessageHandler m_previous = nullptr;
+    QuickTestMessages m_messages;
 };
 
 // The surroundings of the documents, for the tests: the virtual microphones, the USB stick's
@@ -345,8 +303,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *p_engine)
     {
         QmlRegistration::setContextProperties(*p_engine, QLocale(QLocale::French, QLocale::France));
-        p_engine->rootContext()->setContextProperty(QStringLiteral("QmlWarnings"),
-                                                    QmlWarningRecorder::instance());
+        p_engine->rootContext()->setContextProperty(QStringLiteral("QmlWarnings"), &m_warnings);
         p_engine->rootContext()->setContextProperty(QStringLiteral("TestRig"), m_rig.get());
 #ifdef KST_DEVICE_UTILITIES_STANDIN
         m_rig->useNetworkStandIn(*p_engine);
@@ -355,6 +312,7 @@ public slots:
 
 private:
     std::unique_ptr<TestRig> m_rig;
+    QmlWarningRecorder m_warnings;
 };
 
 // The charts draw through the graphics view framework, which needs a widget application, as the

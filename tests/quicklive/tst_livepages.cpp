@@ -2,6 +2,7 @@
 // microphone plays music-like sound into a calibrated profile, faster than real time, in a venue
 // with one room. The tests reach files through "LiveTest" and leave their pictures in the folder
 // named by KST_SCREENSHOT_DIR (a temporary one when it is not set).
+#include "../messagerecorder.h"
 #include "app/applicationfonts.h"
 #include "app/applicationsettings.h"
 #include "app/qmlaudiointerface.h"
@@ -16,8 +17,6 @@
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QRandomGenerator>
@@ -61,22 +60,10 @@ class LiveTest : public QObject
 public:
     // Puts a recorder of warnings in front of the message handler in place (Qt Test installs its
     // own once the tests run, so the tests call this when they start).
-    Q_INVOKABLE void recordWarnings()
-    {
-        QMutexLocker locker(&s_mutex);
-        const QtMessageHandler previous = qInstallMessageHandler(&LiveTest::handle);
-        if (previous != &LiveTest::handle)
-            s_previous = previous;
-    }
+    Q_INVOKABLE void recordWarnings() { m_messages.putInFront(); }
 
     // The warnings logged since the last call.
-    Q_INVOKABLE QStringList takeWarnings()
-    {
-        QMutexLocker locker(&s_mutex);
-        QStringList warnings;
-        warnings.swap(s_warnings);
-        return warnings;
-    }
+    Q_INVOKABLE QStringList takeWarnings() { return m_messages.takeWarnings(); }
 
     explicit LiveTest(const QString &p_screenshotDir) : m_screenshotDir(p_screenshotDir) {}
     QString screenshotDir() const { return m_screenshotDir; }
@@ -122,28 +109,9 @@ public:
     }
 
 private:
-    static void handle(QtMsgType p_type, const QMessageLogContext &p_context, const QString &p_text)
-    {
-        QtMessageHandler previous = nullptr;
-        {
-            QMutexLocker locker(&s_mutex);
-            if (p_type == QtWarningMsg || p_type == QtCriticalMsg)
-                s_warnings.append(p_text);
-            previous = s_previous;
-        }
-        if (previous)
-            previous(p_type, p_context, p_text);
-    }
-
-    static QMutex s_mutex;
-    static QStringList s_warnings;
-    static QtMessageHandler s_previous;
+    QuickTestMessages m_messages;
     QString m_screenshotDir;
 };
-
-QMutex LiveTest::s_mutex;
-QStringList LiveTest::s_warnings;
-QtMessageHandler LiveTest::s_previous = nullptr;
 
 class Setup : public QObject
 {
