@@ -38,11 +38,7 @@ Device device(const QString &p_name)
 // A 94 dB calibrator in front of the microphone: a 1 kHz sine of the given peak amplitude.
 Device calibrator(const QString &p_name, double p_amplitude)
 {
-    Device d = device(p_name);
-    d.signal = Device::Sine;
-    d.frequency = 1000.0;
-    d.amplitude = p_amplitude;
-    return d;
+    return VirtualMic::tone(p_name, p_amplitude);
 }
 
 const QStringList allProfileSignals{"calibrated",  "calibrationDateTime", "hasFrequencyResponse",

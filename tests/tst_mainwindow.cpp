@@ -6,19 +6,19 @@
 #include "app/applicationfonts.h"
 #include "app/applicationinfo.h"
 #include "app/applicationsettings.h"
-#include "engine/datamusicrecordmgr.h"
-#include "documentfolder.h"
-#include "flatcalibration.h"
-#include "messagerecorder.h"
-#include "engine/musiccalibrationfile.h"
-#include "engine/paths.h"
 #include "app/qmlaudiointerface.h"
 #include "app/qmldeviceinfointerface.h"
 #include "app/qmlregistration.h"
 #include "app/roommodel.h"
+#include "app/updatemgr.h"
+#include "documentfolder.h"
+#include "engine/datamusicrecordmgr.h"
+#include "engine/musiccalibrationfile.h"
+#include "engine/paths.h"
+#include "flatcalibration.h"
+#include "messagerecorder.h"
 #include "runrecorder.h"
 #include "testfiles.h"
-#include "app/updatemgr.h"
 #include "virtualmic.h"
 
 #include <QApplication>
@@ -49,27 +49,9 @@ namespace
 const QString MicName = QStringLiteral("default:CARD=Shure road");
 const QString Establishment = QStringLiteral("Le Club");
 const QString CalibratedRoom = QStringLiteral("Main Hall");
-const double ToneAmplitude = 0.5;
 // The pages' names, in the order of the menu.
 const QStringList PageNames{"Profile",  "Settings",       "Correction", "Measurement",
                             "RealTime", "DeviceSettings", "About"};
-
-Device tone()
-{
-    Device d;
-    d.name = MicName;
-    d.signal = Device::Sine;
-    d.frequency = 1000.0;
-    d.amplitude = ToneAmplitude;
-    d.speed = 20.0;
-    return d;
-}
-
-// The sensitivity that makes the tone 94 dB SPL.
-double sensitivityFor94dB()
-{
-    return FlatCalibration::sensitivityFor94dB(ToneAmplitude);
-}
 
 // A complete calibration of a room with no correction.
 void writeCalibration(const QString &p_establishment, const QString &p_room)
@@ -313,7 +295,7 @@ private slots:
         // keyboard's extensions still come from the system's.
         const QString systemPlugins = QLibraryInfo::location(QLibraryInfo::PluginsPath);
         m_mic = std::make_unique<VirtualMic::Rig>();
-        m_mic->setDevices({tone()});
+        m_mic->setDevices({VirtualMic::tone(MicName)});
         for (const char *kind : {"imageformats", "iconengines", "virtualkeyboard"})
             QFile::link(systemPlugins + '/' + kind, m_plugins.filePath(kind));
         QCoreApplication::addLibraryPath(m_plugins.path());
@@ -342,8 +324,8 @@ private slots:
         m_engine = std::make_unique<QQmlApplicationEngine>();
         QmlRegistration::setContextProperties(*m_engine, QLocale(QLocale::French, QLocale::France));
         QmlRegistration::connectEngine(*m_engine);
-        QMLDeviceInfoInterface::instance()->currentDevice()->setSensitivity(sensitivityFor94dB(),
-                                                                            false);
+        QMLDeviceInfoInterface::instance()->currentDevice()->setSensitivity(
+            FlatCalibration::sensitivityFor94dB(VirtualMic::ToneAmplitude), false);
         ApplicationSettings::instance()->setEstablishment(Establishment);
 
         QQmlComponent recorder(m_engine.get());

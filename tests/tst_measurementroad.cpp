@@ -35,12 +35,8 @@ void TestMeasurementRoad::sineReachesLevels()
     QFETCH(int, sampleSize);
     QFETCH(double, sensitivity);
 
-    VirtualMic::Device d;
-    d.name = QStringLiteral("default:CARD=Shure road %1").arg(rate);
-    d.signal = VirtualMic::Device::Sine;
-    d.amplitude = 0.5;
-    d.frequency = 1000.0;
-    d.speed = 20.0;
+    const VirtualMic::Device d =
+        VirtualMic::tone(QStringLiteral("default:CARD=Shure road %1").arg(rate));
     m_mic.setDevices({d});
     const QAudioDeviceInfo info = VirtualMic::Rig::device(d.name);
     QVERIFY(!info.isNull());

@@ -2,14 +2,14 @@
 // at 94 dB SPL into a calibrated profile, the settings live in a real INI file of the temporary
 // home, the rooms' calibrations in real calibration files.
 #include "app/applicationsettings.h"
-#include "engine/correctionresult.h"
-#include "engine/datamusicrecordmgr.h"
-#include "fakerecorderclock.h"
-#include "flatcalibration.h"
-#include "engine/musiccalibrationfile.h"
-#include "engine/paths.h"
 #include "app/qmlaudiointerface.h"
 #include "app/qmldeviceinfointerface.h"
+#include "engine/correctionresult.h"
+#include "engine/datamusicrecordmgr.h"
+#include "engine/musiccalibrationfile.h"
+#include "engine/paths.h"
+#include "fakerecorderclock.h"
+#include "flatcalibration.h"
 #include "testfiles.h"
 #include "virtualmic.h"
 
@@ -36,27 +36,13 @@ const QString Establishment = QStringLiteral("Le Club");
 const QString CalibratedRoom = QStringLiteral("Main Hall");
 const QString BareRoom = QStringLiteral("Cellar");
 const QString WalkRoom = QStringLiteral("Studio");
-const double ToneAmplitude = 0.5;
 // The saved room series of the calibration file written below.
 const int SavedSeriesLength = 5;
 
-// A 1 kHz tone of amplitude 0.5, twenty seconds of sound per second.
+// The test tone on the microphone of the tests.
 Device tone(const QString &p_name = MicName)
 {
-    Device d;
-    d.name = p_name;
-    d.signal = Device::Sine;
-    d.frequency = 1000.0;
-    d.amplitude = ToneAmplitude;
-    d.speed = 20.0;
-    return d;
-}
-
-// The sensitivity (dBFS at 1 Pa) that makes the tone 94 dB SPL: a sine of peak A is
-// 20 log10(A) - 3.01 dBFS RMS, and the profile adds 93.98 - sensitivity + 3.01.
-double sensitivityFor94dB()
-{
-    return FlatCalibration::sensitivityFor94dB(ToneAmplitude);
+    return VirtualMic::tone(p_name);
 }
 
 void selectRoom(const QString &p_room)
@@ -197,8 +183,8 @@ private slots:
         store->addRoom(CalibratedRoom);
         store->addRoom(BareRoom);
         store->addRoom(WalkRoom);
-        QMLDeviceInfoInterface::instance()->currentDevice()->setSensitivity(sensitivityFor94dB(),
-                                                                            false);
+        QMLDeviceInfoInterface::instance()->currentDevice()->setSensitivity(
+            FlatCalibration::sensitivityFor94dB(VirtualMic::ToneAmplitude), false);
         writeCalibration(Establishment, CalibratedRoom);
     }
 

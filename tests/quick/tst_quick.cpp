@@ -127,7 +127,7 @@ public:
         QMLDeviceInfo *mic = QMLDeviceInfoInterface::instance()->currentDevice();
         if (!mic || mic->deviceId().isEmpty())
             return false;
-        mic->setSensitivity(FlatCalibration::sensitivityFor94dB(0.5), false);
+        mic->setSensitivity(FlatCalibration::sensitivityFor94dB(VirtualMic::ToneAmplitude), false);
         ApplicationSettings *store = ApplicationSettings::instance();
         store->setEstablishment(p_establishment);
         store->addRoom(p_room);

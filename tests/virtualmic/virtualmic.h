@@ -29,6 +29,22 @@
 namespace VirtualMic
 {
 
+// The peak amplitude of the test tone: 20 log10(0.5) - 3.01 = -9.03 dBFS RMS.
+constexpr double ToneAmplitude = 0.5;
+
+// The test tone on a device of that name: a 1 kHz sine of the given peak amplitude, twenty seconds
+// of sound per second.
+inline Device tone(const QString &p_name, double p_amplitude = ToneAmplitude)
+{
+    Device d;
+    d.name = p_name;
+    d.signal = Device::Sine;
+    d.frequency = 1000.0;
+    d.amplitude = p_amplitude;
+    d.speed = 20.0;
+    return d;
+}
+
 class Rig
 {
 public:
