@@ -7,12 +7,15 @@
 #include <QMutexLocker>
 
 // A capture source driven by the test: its format, offset and frequency response are set by the
-// test (and read from the module's thread), and push() emits a block as a device would.
+// test (and read from the module's thread); push() emits a block of samples as a device would,
+// processInputData() converts raw bytes of the format as a device's input does.
 class TestAudioInput : public AbstractAudioInput
 {
     Q_OBJECT
 
 public:
+    using AbstractAudioInput::processInputData;
+
     explicit TestAudioInput(int p_sampleRate = 48000, QObject *parent = nullptr)
         : AbstractAudioInput(parent)
     {
@@ -27,6 +30,11 @@ public:
         m_format.setSampleSize(16);
         m_format.setSampleType(QAudioFormat::SignedInt);
         m_format.setCodec(QStringLiteral("audio/pcm"));
+    }
+    void setFormat(const QAudioFormat &p_format)
+    {
+        QMutexLocker lock(&m_lock);
+        m_format = p_format;
     }
     void setOffset(double p_offset)
     {

@@ -1,4 +1,4 @@
-#include "engine/abstractaudioinput.h"
+#include "testaudioinput.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -7,19 +7,6 @@
 
 namespace
 {
-// A source whose format the test sets, to drive the shared conversion directly.
-class FixtureInput : public AbstractAudioInput
-{
-public:
-    using AbstractAudioInput::processInputData;
-
-    QAudioFormat format;
-    QAudioFormat audioFormat() override { return format; }
-    void start() override {}
-    void stop() override {}
-    double dBOffsetFStoSPL() override { return 0.0; }
-};
-
 QAudioFormat makeFormat(int p_size, QAudioFormat::SampleType p_type, int p_channels = 1)
 {
     QAudioFormat f;
@@ -112,8 +99,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QVector<double>, expected);
 
-        FixtureInput input;
-        input.format = makeFormat(size, QAudioFormat::SampleType(type), channels);
+        TestAudioInput input;
+        input.setFormat(makeFormat(size, QAudioFormat::SampleType(type), channels));
         QSignalSpy data(&input, &AbstractAudioInput::dataReady);
         input.processInputData(bytes, QDateTime::currentDateTime());
 
@@ -127,8 +114,8 @@ private slots:
 
     void saturationIsSmoothedPeak()
     {
-        FixtureInput input;
-        input.format = makeFormat(16, QAudioFormat::SignedInt);
+        TestAudioInput input;
+        input.setFormat(makeFormat(16, QAudioFormat::SignedInt));
         QSignalSpy saturation(&input, &AbstractAudioInput::saturationIndex);
         QSignalSpy data(&input, &AbstractAudioInput::dataReady);
 
@@ -148,11 +135,11 @@ private slots:
     void saturationRunsOnAcrossFormats()
     {
         // The smoothed peak belongs to the source, not to one format.
-        FixtureInput input;
-        input.format = makeFormat(24, QAudioFormat::SignedInt);
+        TestAudioInput input;
+        input.setFormat(makeFormat(24, QAudioFormat::SignedInt));
         QSignalSpy saturation(&input, &AbstractAudioInput::saturationIndex);
         input.processInputData(QByteArray::fromHex("000040"), {}); // 0.5
-        input.format = makeFormat(32, QAudioFormat::Float);
+        input.setFormat(makeFormat(32, QAudioFormat::Float));
         input.processInputData(floatBytes({-1.0f}), {});
         QCOMPARE(saturation.at(0).at(0).toInt(), 25);
         QCOMPARE(saturation.at(1).at(0).toInt(), 63); // (1 + 0.25) / 2 = 0.625

@@ -3,10 +3,10 @@
 // recording's lines are appended, one results block lands right after the first "Resultats" line
 // (at the end when there is none) and no temporary file is left beside it.
 
+#include "../fakerecorderclock.h"
+#include "../measurementfiletexts.h"
 #include "engine/datamusicrecordmgr.h"
 #include "fuzzcheck.h"
-#include "engine/musiclevelresults.h"
-#include "engine/recorderclock.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -19,30 +19,6 @@ namespace
 {
 
 const QByteArray ResultsLabel = QByteArrayLiteral("Resultats");
-
-class FixedClock : public RecorderClock
-{
-public:
-    QDateTime now;
-    qint64 mono = 0;
-
-    QDateTime currentDateTime() const override { return now; }
-    qint64 monotonicMs() const override { return mono; }
-};
-
-MusicLevelResults level(const QDateTime &p_time)
-{
-    MusicLevelResults r;
-    r.dateTime = p_time;
-    r.laeqSlow = 90;
-    r.lceqSlow = 95;
-    r.laeqMedium = 98.2;
-    r.lceqMedium = 110.4;
-    r.lzeqMedium = 111.05;
-    r.bands.resize(10);
-    r.bandLzMedium = {95.1, 96.2, 97.3, 98.4, 99.5, 100.6, 101.7, 102.8, 103.9, 104};
-    return r;
-}
 
 // Start of the first line that reads exactly "Resultats", or -1.
 int labelLine(const QByteArray &p_content)
@@ -91,9 +67,8 @@ struct Fixture {
     // One recording of two one-minute lines into the file, which holds p_prior before it.
     QByteArray record(const QByteArray &p_prior)
     {
-        auto clock = std::make_shared<FixedClock>();
-        clock->now = QDateTime(QDate(2026, 3, 7), QTime(20, 0));
-        clock->mono = 1000000;
+        // 7 March 2026, 20:00.
+        auto clock = std::make_shared<FakeRecorderClock>();
         DataMusicRecordMgr recorder(clock, QLocale::c());
         recorder.m_dataDir = data;
         recorder.m_maxDbA = 100;
@@ -114,8 +89,7 @@ struct Fixture {
 
         recorder.start();
         for (int minute = 0; minute < 2; ++minute) {
-            clock->now = clock->now.addSecs(60);
-            clock->mono += 60000;
+            clock->advance(60000);
             recorder.onMusicLevelResultsReady(level(clock->now));
             recorder.onRecordTimerTimeout();
         }
