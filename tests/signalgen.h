@@ -1,12 +1,13 @@
 #ifndef SIGNALGEN_H
 #define SIGNALGEN_H
 
+#include <QRandomGenerator>
 #include <QVector>
 
 #include <cmath>
 #include <random>
 
-// Small signal helpers shared by the filter tests.
+// Small signal helpers shared by the filter tests and the tests that play sound.
 namespace SignalGen
 {
 
@@ -75,6 +76,27 @@ inline double rmsDb(const QVector<double> &p_samples)
     for (double s : p_samples)
         sum += s * s;
     return 10.0 * std::log10(sum / p_samples.size());
+}
+
+// A second and a half that sounds somewhat like music: loud wide-band noise, a quiet passage,
+// then a bass and a mid tone together. A minute holds forty whole loops, so every one-minute level
+// is the same, and stays so within a tenth of a decibel when a stretch of sound goes missing.
+inline QVector<double> musicLoop(int p_rate)
+{
+    QRandomGenerator random(21);
+    QVector<double> samples(3 * p_rate / 2);
+    for (int i = 0; i < samples.size(); ++i) {
+        const double t = double(i) / p_rate;
+        const double noise = random.generateDouble() * 2.0 - 1.0;
+        if (t < 0.6)
+            samples[i] = 0.5 * noise;
+        else if (t < 1.05)
+            samples[i] = 0.02 * noise;
+        else
+            samples[i] =
+                0.3 * std::sin(2.0 * M_PI * 63.0 * t) + 0.2 * std::sin(2.0 * M_PI * 1000.0 * t);
+    }
+    return samples;
 }
 
 } // namespace SignalGen

@@ -20,6 +20,7 @@
 #include "runrecorder.h"
 #include "testfiles.h"
 #include "virtualmic.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -68,48 +69,6 @@ void selectRoom(const QString &p_room)
             store->setRoomIndex(row);
 }
 
-// A QML warning names the document it comes from.
-bool isQmlWarning(QtMsgType p_type, const QString &p_message)
-{
-    return p_type != QtDebugMsg && p_type != QtInfoMsg &&
-           (p_message.contains(QLatin1String(".qml:")) || p_message.startsWith("qrc:") ||
-            p_message.contains(QLatin1String("QML ")) ||
-            p_message.contains(QLatin1String("Hunspell")));
-}
-
-QQuickItem *asItem(QObject *p_object)
-{
-    return qobject_cast<QQuickItem *>(p_object);
-}
-
-// Everything below an object: its children, the items in its visual tree and the contents of its
-// popups (whose items have no object parent).
-QList<QObject *> descendants(QObject *p_root)
-{
-    QList<QObject *> found;
-    QSet<QObject *> seen;
-    QList<QObject *> queue{p_root};
-    while (!queue.isEmpty()) {
-        QObject *object = queue.takeFirst();
-        if (!object || seen.contains(object))
-            continue;
-        seen.insert(object);
-        found << object;
-        queue << object->children();
-        if (auto *item = qobject_cast<QQuickItem *>(object)) {
-            const QList<QQuickItem *> children = item->childItems();
-            for (QQuickItem *child : children)
-                queue << child;
-        }
-        if (object->inherits("QQuickPopup"))
-            for (const char *part : {"contentItem", "header", "footer", "background"})
-                queue << object->property(part).value<QObject *>();
-        if (auto *window = qobject_cast<QQuickWindow *>(object))
-            queue << window->contentItem();
-    }
-    return found;
-}
-
 } // namespace
 
 class TstMainWindow : public QObject
@@ -122,22 +81,12 @@ class TstMainWindow : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     int m_startPage = -1;
-    int m_clickShift = 6;
+    WindowDriver m_driver;
     QString m_timedatectl;
     // Made before the window: the keyboard's and the clock's settings, in the order they changed.
     std::unique_ptr<QObject> m_settingChanges;
 
-    QObject *find(const char *p_name) const
-    {
-        QObject *object = nullptr;
-        const QList<QObject *> all = descendants(m_window);
-        for (QObject *candidate : all)
-            if (candidate->objectName() == QLatin1String(p_name))
-                object = candidate;
-        if (!object)
-            qWarning("no object named %s", p_name);
-        return object;
-    }
+    QObject *find(const char *p_name) const { return m_driver.find(p_name); }
 
     // The window's content, below its header.
     QQuickItem *windowContent() const
@@ -149,53 +98,18 @@ class TstMainWindow : public QObject
     QObject *menuPanel() const { return find("menuPanel"); }
     QObject *informationDialog() const { return find("informationDialog"); }
 
-    // A button of a dialog or bar, by its text.
     static QQuickItem *buttonWithText(QObject *p_root, const QString &p_text)
     {
-        const QList<QObject *> all = descendants(p_root);
-        for (QObject *object : all)
-            if (QQuickItem *item = asItem(object);
-                item && item->inherits("QQuickAbstractButton") &&
-                item->property("text").toString().remove('&') == p_text && item->isVisible())
-                return item;
-        return nullptr;
+        return WindowDriver::buttonWithText(p_root, p_text);
     }
-
-    // Two clicks in a row land 12 pixels apart, so that they never make a double click.
-    bool click(QQuickItem *p_item)
-    {
-        if (!p_item || !p_item->isVisible() || !p_item->isEnabled())
-            return false;
-        m_clickShift = -m_clickShift;
-        const QPointF centre =
-            p_item->mapToScene(QPointF(p_item->width() / 2 + m_clickShift, p_item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
-
-    // Clicks a button of an open dialog (its footer lives outside the dialog's own children). The
-    // full-screen keyboard, when shown, is put away first, as its own key would.
+    bool click(QQuickItem *p_item) { return m_driver.click(p_item); }
     bool clickDialogButton(QObject *p_dialog, const QString &p_text)
     {
-        QGuiApplication::inputMethod()->hide();
-        if (!QTest::qWaitFor([&] { return !asItem(find("virtualKeyboard"))->isVisible(); }, 3000))
-            return false;
-        QObject *footer = p_dialog->property("footer").value<QObject *>();
-        return footer && click(buttonWithText(footer, p_text));
+        return m_driver.clickDialogButton(p_dialog, p_text);
     }
-
-    // Types Latin-1 text into the focused item.
-    void typeText(const QString &p_text)
-    {
-        for (const QChar c : p_text) {
-            const auto key = Qt::Key(c.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, m_window, key, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, m_window, key, QString(c), Qt::NoModifier);
-        }
-    }
-
-    static bool isOpen(QObject *p_popup) { return p_popup->property("opened").toBool(); }
-    static bool isShown(QObject *p_popup) { return p_popup->property("visible").toBool(); }
+    void typeText(const QString &p_text) { m_driver.typeText(p_text); }
+    static bool isOpen(QObject *p_popup) { return WindowDriver::isOpen(p_popup); }
+    static bool isShown(QObject *p_popup) { return WindowDriver::isShown(p_popup); }
 
     QString informationText() const { return find("informationText")->property("text").toString(); }
 
@@ -358,6 +272,7 @@ private slots:
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_window);
+        m_driver.setWindow(m_window);
         m_startPage = m_window->property("currentIndex").toInt();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_window->requestActivate();

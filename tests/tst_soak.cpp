@@ -12,6 +12,7 @@
 // twice that.
 #include "concertprogram.h"
 #include "measurementfile.h"
+#include "signalgen.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -60,27 +61,6 @@ int loggedSeconds(const QString &p_log, const QString &p_label, int *p_notFinite
             *p_notFinite = match.captured(2).toInt();
     }
     return seconds;
-}
-
-// A second and a half that sounds somewhat like music: loud wide-band noise, a quiet passage,
-// then a bass and a mid tone together. A minute holds forty whole loops, so every one-minute level
-// is the same, and stays so within a tenth of a decibel when a stretch of sound goes missing.
-QVector<double> musicLoop(int p_rate)
-{
-    QRandomGenerator random(21);
-    QVector<double> samples(3 * p_rate / 2);
-    for (int i = 0; i < samples.size(); ++i) {
-        const double t = double(i) / p_rate;
-        const double noise = random.generateDouble() * 2.0 - 1.0;
-        if (t < 0.6)
-            samples[i] = 0.5 * noise;
-        else if (t < 1.05)
-            samples[i] = 0.02 * noise;
-        else
-            samples[i] =
-                0.3 * std::sin(2.0 * M_PI * 63.0 * t) + 0.2 * std::sin(2.0 * M_PI * 1000.0 * t);
-    }
-    return samples;
 }
 
 struct MemorySample {
@@ -155,7 +135,8 @@ private slots:
         mic.wavFile = m_sounds.filePath(QStringLiteral("loop.wav"));
         mic.speed = m_speed;
         // The loop's samples are played at the capture's rate: the 48000 Hz the program asks for.
-        QVERIFY(VirtualMic::Rig::writeWav(mic.wavFile, musicLoop(CaptureRate), CaptureRate));
+        QVERIFY(
+            VirtualMic::Rig::writeWav(mic.wavFile, SignalGen::musicLoop(CaptureRate), CaptureRate));
         m_program.setUp(mic);
     }
 
