@@ -179,6 +179,8 @@ Item {
             objectName: "microphonePanel"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Never shorter than its content: the sections below give way first.
+            Layout.minimumHeight: implicitHeight
             Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 3
         }
@@ -189,6 +191,8 @@ Item {
             objectName: "triggerPoints"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Never shorter than its content: the sections below give way first.
+            Layout.minimumHeight: implicitHeight
             Layout.preferredWidth: page.cellWidth
             Layout.preferredHeight: page.height / 3
         }
