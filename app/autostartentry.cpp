@@ -1,7 +1,7 @@
 #include "autostartentry.h"
 
-#include "mainapplogger.h"
 #include "engine/paths.h"
+#include "mainapplogger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +16,15 @@ namespace
 const QString kDesktopEntryGroup = QStringLiteral("Desktop Entry");
 const QString kGnomeAutostartKey = QStringLiteral("X-GNOME-Autostart-enabled");
 const QString kKdeAutostartKey = QStringLiteral("X-KDE-autostart-after");
+
+// The running program's file. The settings store, which writes the entry at the first start, is
+// made before the application object, when Qt cannot tell it yet; the system can.
+QString programFilePath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
 
 } // namespace
 
@@ -68,7 +77,7 @@ void AutostartEntry::write(bool p_enabled)
     // Exec) that starts this very program, with the two keys that switch it on or off.
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = programFilePath();
     QByteArray content = "[" + kDesktopEntryGroup.toUtf8() + "]\n";
     content += "Type=Application\n";
     content += QByteArray("Name=") + kApplicationName + "\n";

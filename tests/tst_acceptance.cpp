@@ -537,6 +537,21 @@ private slots:
         QCOMPARE(ini.value("General/RemoteModeEnabled", false).toBool(), false);
     }
 
+    // The first start asked for a start with the session, before the application object
+    // existed: the entry starts this very program.
+    void startWithTheSession()
+    {
+        const QByteArray entry =
+            readFile(QDir::home().filePath(".config/autostart/kestralum.desktop"));
+        QByteArray exec;
+        for (const QByteArray &line : entry.split('\n'))
+            if (line.startsWith("Exec="))
+                exec = line.mid(5);
+        QVERIFY2(exec.contains(QFile::encodeName(QCoreApplication::applicationFilePath())),
+                 entry.constData());
+        QVERIFY(entry.contains("\nX-GNOME-Autostart-enabled=true\n"));
+    }
+
     // rsync copied the data folder and the settings folder onto the stick, once.
     void copyOntoTheStick()
     {
