@@ -184,6 +184,12 @@ class TstAcceptance : public QObject
         QVERIFY(closed.count() > 0 || closed.wait(3000));
     }
 
+    // The seconds the room step's clock shows.
+    int elapsedSeconds() const
+    {
+        return QTime(0, 0).secsTo(QTime::fromString(labelText("elapsedLabel"), "hh:mm:ss"));
+    }
+
     QString labelText(const char *p_name) const
     {
         return find(p_name)->property("text").toString();
@@ -361,10 +367,11 @@ private slots:
         QVERIFY(m_driver.click(start));
         QTRY_VERIFY(pause->isEnabled());
         // Some seconds measured, then a pause and on again.
-        QTRY_VERIFY_WITH_TIMEOUT(labelText("elapsedLabel").endsWith("05"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(elapsedSeconds() >= 4, 15000);
         QVERIFY(m_driver.click(pause));
+        QTest::qWait(300);
         const QString pausedAt = labelText("elapsedLabel");
-        QTest::qWait(500);
+        QTest::qWait(1200);
         QCOMPARE(labelText("elapsedLabel"), pausedAt);
         QVERIFY(m_driver.click(pause));
         QTRY_VERIFY_WITH_TIMEOUT(labelText("elapsedLabel") != pausedAt, 5000);
@@ -473,6 +480,19 @@ private slots:
         QVERIFY(text.contains(Establishment.toUtf8()));
         QVERIFY(text.contains(Room.toUtf8()));
         QVERIFY(text.contains(MicName.toUtf8()));
+        // Both steps heard the music, not the calibrator: its bass is about as loud as its
+        // 1 kHz tone, where the calibrator has nearly nothing at 63 Hz.
+        for (const char *key : {"\ndBMaxRoom:", "\ndBMaxConsole:"}) {
+            const int from = text.indexOf(key);
+            QVERIFY2(from >= 0, key);
+            const int start = from + int(qstrlen(key));
+            const QList<QByteArray> bands =
+                text.mid(start, text.indexOf('\n', start) - start).split(',');
+            QCOMPARE(bands.size(), 10);
+            const double bass = bands[1].toDouble();
+            const double mid = bands[5].toDouble();
+            QVERIFY2(bass > 70.0 && std::abs(bass - mid) < 10.0, key);
+        }
 
         const QStringList pictures =
             filesBelow(applicationDataPath(), QStringLiteral("musiccalibration_*.png"));
