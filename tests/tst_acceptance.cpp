@@ -1,15 +1,17 @@
 // The device as a venue uses it, through its own window, from the first start to the copy onto the
 // USB stick. The program starts as it always does (Startup), under a private X server, in the
-// temporary home, with the virtual microphone as its only audio device and recording stand-ins of
-// systemctl, timedatectl and rsync. The walk only clicks, types and waits; then the files it left
-// behind are checked. The recorder's line interval is the one time it shortens (ConcertSeams,
-// from KST_TEST_LINE_INTERVAL_MS); the microphone plays faster than real time.
+// temporary home, with a USB stick of its own, the virtual microphone as its only audio device
+// and recording stand-ins of systemctl, timedatectl and rsync. The walk only clicks, types and
+// waits; then the files it left behind are checked. The recorder's line interval is the one time it
+// shortens (ConcertSeams, from KST_TEST_LINE_INTERVAL_MS); the microphone plays faster than real
+// time.
 //
 // With KST_ACCEPTANCE_SCREENSHOTS=<folder>, the pictures of the seven pages taken at the end of
 // the concert are also saved there as <Page>.png (scripts/screenshots: the README's pictures).
 #include "app/singleapplication.h"
 #include "app/startup.h"
 #include "concertroot/concertseams.h"
+#include "documentfolder.h"
 #include "engine/paths.h"
 #include "measurementfile.h"
 #include "messagerecorder.h"
@@ -225,7 +227,8 @@ public:
 private slots:
     void initTestCase()
     {
-        QVERIFY(hasWindowSystemForPictures());
+        QVERIFY(hasWindowSystem());
+        QCOMPARE(QStorageInfo(m_usb).rootPath(), m_usb);
         QVERIFY(insideTemporaryHome(QDir(applicationDataPath())));
         QVERIFY(VirtualMic::Rig::writeWav(microphone(Device::Wav).wavFile,
                                           SignalGen::musicLoop(MusicRate), MusicRate));
@@ -582,12 +585,6 @@ private slots:
 
 public:
     void setUsb(const QString &p_usb) { m_usb = p_usb; }
-
-private:
-    static bool hasWindowSystemForPictures()
-    {
-        return QGuiApplication::platformName() == QLatin1String("xcb");
-    }
 };
 
 // Start-up runs as in the program, with the stand-ins in place before it runs any of them.
@@ -602,9 +599,13 @@ int main(int argc, char *argv[])
             return 2;
         qputenv(QByteArray("KESTRALUM_") + QByteArray(tool).toUpper(), QFile::encodeName(path));
     }
-    // The stick: a mount point, onto which the stand-in rsync copies nothing.
-    const QString usb = QStorageInfo(QDir::homePath()).rootPath();
-    qputenv("KESTRALUM_USB_MOUNT", QFile::encodeName(usb));
+    // The stick: a file system of the test's own (with-usb-stick.sh) or, where the system allows
+    // none, the one the home folder lies on; the stand-in rsync copies nothing onto it.
+    QString usb = qEnvironmentVariable("KESTRALUM_USB_MOUNT");
+    if (usb.isEmpty()) {
+        usb = QStorageInfo(QDir::homePath()).rootPath();
+        qputenv("KESTRALUM_USB_MOUNT", QFile::encodeName(usb));
+    }
 
     Startup::prepareProcess(1);
     SingleApplication application(argc, argv);
