@@ -8,10 +8,12 @@
 //
 // With KST_ACCEPTANCE_SCREENSHOTS=<folder>, the pictures of the seven pages taken at the end of
 // the concert are also saved there as <Page>.png (scripts/screenshots: the README's pictures).
+#include "app/qmlaudiointerface.h"
 #include "app/singleapplication.h"
 #include "app/startup.h"
 #include "concertroot/concertseams.h"
 #include "documentfolder.h"
+#include "engine/musiclevelprocessingmodule.h"
 #include "engine/paths.h"
 #include "measurementfile.h"
 #include "messagerecorder.h"
@@ -393,6 +395,8 @@ private slots:
         answer("confirmDialog", standardText("&Yes"));
 
         // Ready for measurement: every recording button of the header may be used.
+        QTRY_COMPARE(QMLAudioInterface::instance()->recordState(),
+                     MusicLevelProcessingModule::ReadyForMeasurement);
         for (const char *button : {"rehearsalsButton", "automaticButton", "concertButton"})
             QTRY_VERIFY2(item(button)->isEnabled(), button);
         QVERIFY(!item("roomStartButton")->property("stopping").toBool());
