@@ -209,6 +209,7 @@ class TstAcceptance : public QObject
         return files.size() == 1 ? files.first() : QString();
     }
 
+    // A level of a measurement line; not a number when the field holds none.
     static double level(const MeasurementFile &p_file, const QByteArray &p_field)
     {
         bool ok = false;
