@@ -47,11 +47,7 @@ const QString City = QStringLiteral("Paris");
 const QString Country = QStringLiteral("France");
 const QString Room = QStringLiteral("Main Hall");
 const QString EventName = QStringLiteral("Gala");
-// The calibrator's tone: 1 kHz, peak 0.5 of full scale, to read 94 dB.
-const double CalibratorAmplitude = 0.5;
 const int MusicRate = 48000;
-// Seconds of sound per second.
-const double Speed = 20.0;
 const QStringList PageNames{"Profile",  "Settings",       "Correction", "Measurement",
                             "RealTime", "DeviceSettings", "About"};
 
@@ -61,15 +57,18 @@ QString standIn(const QString &p_name)
     return QDir::home().absoluteFilePath(QStringLiteral("standins/") + p_name);
 }
 
-Device microphone(Device::Signal p_signal)
+// The microphone playing the calibrator's tone, 1 kHz, which reads 94 dB once calibrated.
+Device calibrator()
 {
-    Device d;
-    d.name = MicName;
-    d.signal = p_signal;
-    d.frequency = 1000.0;
-    d.amplitude = CalibratorAmplitude;
+    return VirtualMic::tone(MicName);
+}
+
+// The same microphone playing music: a music-like loop, at the tone's speed.
+Device music()
+{
+    Device d = calibrator();
+    d.signal = Device::Wav;
     d.wavFile = QDir::home().absoluteFilePath(QStringLiteral("music.wav"));
-    d.speed = Speed;
     return d;
 }
 
@@ -220,7 +219,7 @@ class TstAcceptance : public QObject
     // The level of the music at the microphone: the calibrator's tone reads 94 dB.
     static double musicLevel()
     {
-        const double tone = 20.0 * std::log10(CalibratorAmplitude / std::sqrt(2.0));
+        const double tone = 20.0 * std::log10(VirtualMic::ToneAmplitude / std::sqrt(2.0));
         return 94.0 + SignalGen::rmsDb(SignalGen::musicLoop(MusicRate)) - tone;
     }
 
@@ -233,8 +232,8 @@ private slots:
         QVERIFY(hasWindowSystem());
         QCOMPARE(QStorageInfo(m_usb).rootPath(), m_usb);
         QVERIFY(insideTemporaryHome(QDir(applicationDataPath())));
-        QVERIFY(VirtualMic::Rig::writeWav(microphone(Device::Wav).wavFile,
-                                          SignalGen::musicLoop(MusicRate), MusicRate));
+        QVERIFY(
+            VirtualMic::Rig::writeWav(music().wavFile, SignalGen::musicLoop(MusicRate), MusicRate));
 
         // No microphone is plugged in yet. The virtual one replaces Qt's plugin folders; the
         // pictures, icons and the keyboard's extensions still come from the system's.
@@ -246,7 +245,7 @@ private slots:
 
         m_messages =
             std::make_unique<MessageRecorder>(isQmlWarning, MessageRecorder::ForwardOthers);
-        QCOMPARE(ConcertSeams().applyLineInterval(), 60000 / int(Speed));
+        QCOMPARE(ConcertSeams().applyLineInterval(), int(60000 / calibrator().speed));
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         QVERIFY(m_startup.load(*m_engine));
@@ -334,7 +333,7 @@ private slots:
     void microphoneFoundAndCalibrated()
     {
         openPage(1);
-        m_mic->setDevices({microphone(Device::Sine)});
+        m_mic->setDevices({calibrator()});
         QVERIFY(click("searchMicrophoneButton"));
         QTRY_VERIFY(labelText("deviceNameLabel").contains(QStringLiteral("Shure")));
         QTRY_VERIFY(item("deviceGrid")->isVisible());
@@ -365,7 +364,7 @@ private slots:
     // console step down to 00, applied: the room is ready for measurement.
     void roomAndConsoleSteps()
     {
-        m_mic->setDevices({microphone(Device::Wav)});
+        m_mic->setDevices({music()});
         openPage(2);
         QQuickItem *start = item("roomStartButton");
         QQuickItem *pause = item("pauseButton");
