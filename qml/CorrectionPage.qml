@@ -251,6 +251,7 @@ Page {
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
+        // The step buttons grow past their usual width when a translation of their text needs it.
         GridLayout {
             id: grid
 
@@ -300,6 +301,7 @@ Page {
                 Layout.row: 1
                 Layout.column: 0
                 Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: implicitContentWidth + leftPadding + rightPadding
                 checkable: false
                 highlighted: true
                 enabled: page.roomStartEnabled(page.recordState, page.microphoneCalibrated,
@@ -329,6 +331,7 @@ Page {
                 Layout.row: 1
                 Layout.column: 2
                 Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: implicitContentWidth + leftPadding + rightPadding
                 checkable: false
                 highlighted: true
                 enabled: page.roomApplyEnabled(page.recordState)
@@ -343,6 +346,7 @@ Page {
                 Layout.row: 2
                 Layout.column: 0
                 Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: implicitContentWidth + leftPadding + rightPadding
                 checkable: false
                 highlighted: true
                 enabled: page.cancelEnabled(page.recordState)
@@ -359,6 +363,7 @@ Page {
                 Layout.row: 2
                 Layout.column: 2
                 Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: implicitContentWidth + leftPadding + rightPadding
                 checkable: false
                 highlighted: true
                 enabled: page.pauseEnabled(page.recordState)
@@ -376,6 +381,7 @@ Page {
                 Layout.column: 3
                 Layout.rowSpan: 2
                 Layout.alignment: Qt.AlignCenter
+                Layout.minimumWidth: implicitContentWidth + leftPadding + rightPadding
                 checkable: false
                 highlighted: true
                 enabled: page.consoleStartEnabled(page.recordState, page.sensitivityCalibrating)
@@ -403,6 +409,7 @@ Page {
                 Layout.column: 5
                 Layout.rowSpan: 2
                 Layout.alignment: Qt.AlignCenter
+                Layout.minimumWidth: implicitContentWidth + leftPadding + rightPadding
                 checkable: false
                 highlighted: true
                 enabled: page.consoleApplyEnabled(page.recordState, page.countValue)

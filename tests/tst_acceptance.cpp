@@ -378,6 +378,11 @@ private slots:
         const QString pausedAt = labelText("elapsedLabel");
         QTest::qWait(1200);
         QCOMPARE(labelText("elapsedLabel"), pausedAt);
+        // Paused, the button's longer French text is shown whole.
+        QCOMPARE(pause->property("text").toString(), QStringLiteral("Reprendre"));
+        QVERIFY(pause->width() >= pause->property("implicitContentWidth").toReal() +
+                                      pause->property("leftPadding").toReal() +
+                                      pause->property("rightPadding").toReal());
         QVERIFY(m_driver.click(pause));
         QTRY_VERIFY_WITH_TIMEOUT(labelText("elapsedLabel") != pausedAt, 5000);
         QTest::qWait(500);
