@@ -102,12 +102,19 @@ template <typename V> KST_INLINE void store(double *p, V v)
     std::memcpy(p, &v, sizeof(V));
 }
 
+// Lane 0 shuffled into every lane, which GCC turns into one broadcast; an initialiser of equal
+// values or lane by lane assignments became one masked load per lane with AVX-512.
 template <typename V> KST_INLINE V broadcast(double x)
 {
+#if defined(__clang__)
     V v;
     for (int k = 0; k < lanesOf<V>(); ++k)
         v[k] = x;
     return v;
+#else
+    typedef long long I __attribute__((vector_size(sizeof(V))));
+    return __builtin_shuffle(V{x}, I{});
+#endif
 }
 
 // How a section's numerator is evaluated over the lanes of one pass.
