@@ -1,6 +1,6 @@
 #include "engine/iirfilter.h"
-#include "signalgen.h"
 #include "engine/signalprocessingtoolbox.h"
+#include "signalgen.h"
 
 #include <QtTest>
 
@@ -176,6 +176,7 @@ void TestOctaveFilters::lanesMatchSingleFilters_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<bool>("squares");
+    QTest::addColumn<int>("bankCount");
     const QList<QPair<const char *, BiquadLanes::Kernel>> kernels = {
         {"portable", BiquadLanes::Kernel::Portable},
         {"AVX2", BiquadLanes::Kernel::Avx2},
@@ -184,13 +185,20 @@ void TestOctaveFilters::lanesMatchSingleFilters_data()
         for (int rate : {44100, 48000, 96000})
             for (const char *signal : {"noise", "silence after noise", "near underflow"})
                 QTest::addRow("%s, %d Hz, %s", k.first, rate, signal)
-                    << int(k.second) << rate << QString(signal) << true;
+                    << int(k.second) << rate << QString(signal) << true << 3;
     // Outputs alone: the chunks are then laid on the outputs' cache lines, which the calls below
     // start at different places of.
     for (const auto &k : kernels)
         for (int rate : {44100, 48000})
             QTest::addRow("%s, %d Hz, noise, outputs only", k.first, rate)
-                << int(k.second) << rate << QString("noise") << false;
+                << int(k.second) << rate << QString("noise") << false << 3;
+    // One bank alone, all lanes on one input: the kernels with four-lane vectors read it directly
+    // instead of gathering it first.
+    for (const auto &k : kernels)
+        for (int rate : {44100, 48000, 96000})
+            for (const char *signal : {"noise", "silence after noise"})
+                QTest::addRow("%s, %d Hz, %s, one bank", k.first, rate, signal)
+                    << int(k.second) << rate << QString(signal) << false << 1;
 }
 
 void TestOctaveFilters::lanesMatchSingleFilters()
@@ -202,6 +210,7 @@ void TestOctaveFilters::lanesMatchSingleFilters()
     QFETCH(int, rate);
     QFETCH(QString, signal);
     QFETCH(bool, squares);
+    QFETCH(int, bankCount);
     const auto k = BiquadLanes::Kernel(kernel);
     if (!BiquadLanes::kernelAvailable(k))
         QSKIP("this processor lacks the instruction set");
@@ -225,7 +234,8 @@ void TestOctaveFilters::lanesMatchSingleFilters()
     QVector<QVector<double>> expected;
     for (int b = 0; b < 3; ++b) {
         banks[b].init(rate, 1, -5, 4);
-        cascades += banks[b].cascades();
+        if (b < bankCount)
+            cascades += banks[b].cascades();
         for (const frequencyBand &band : banks[b].m_bands) {
             octaveFilter single(band, rate);
             expected.append(QVector<double>());
@@ -235,37 +245,39 @@ void TestOctaveFilters::lanesMatchSingleFilters()
 
     BiquadLanes lanes;
     lanes.setKernel(k);
-    QVector<QVector<double>> out(30, QVector<double>(rate));
+    const int filters = cascades.size();
+    QVector<QVector<double>> out(filters, QVector<double>(rate));
     const int sizes[] = {1, 7, 48000};
     for (int first = 0, call = 0; first < rate; ++call) {
         const int count = std::min(sizes[call % 3], rate - first);
         const double *laneIn[30];
         double *laneOut[30];
         double sums[30];
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < filters; ++i) {
             laneIn[i] = inputs[i / 10].constData() + first;
             laneOut[i] = out[i].data() + first;
         }
         lanes.run(cascades, laneIn, count, laneOut, squares ? sums : nullptr);
-        for (int i = 0; i < 30 && squares; ++i)
+        for (int i = 0; i < filters && squares; ++i)
             QVERIFY2(sums[i] == sumSquare(expected[i], first, first + count - 1),
                      qPrintable(QString("filter %1, samples from %2").arg(i).arg(first)));
         first += count;
     }
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < filters; ++i) {
         QVERIFY2(out[i] == expected[i], qPrintable(QString("filter %1").arg(i)));
         for (double v : out[i])
             QVERIFY(std::fpclassify(v) != FP_SUBNORMAL);
     }
 
     // The state left behind is the single filter's: the next block continues alike.
+    const int last = bankCount - 1;
     const QVector<double> more = SignalGen::whiteNoise(100, 32);
     QVector<QVector<double>> next;
-    banks[1].processData(more, next);
+    banks[last].processData(more, next);
     for (int f = 0; f < 10; ++f) {
-        octaveFilter single(banks[1].m_bands[f], rate);
+        octaveFilter single(banks[last].m_bands[f], rate);
         QVector<double> ignored, expectedNext;
-        single.processData(inputs[1], ignored);
+        single.processData(inputs[last], ignored);
         single.processData(more, expectedNext);
         QVERIFY(next[f] == expectedNext);
     }
