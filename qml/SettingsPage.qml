@@ -6,6 +6,9 @@ import EngineAPI 1.0
 
 // The microphone and its calibration, the limits, the recording mode, the display options and
 // the remote mode. Every control writes its setting at once; the page keeps no state of its own.
+// It is long because the calibration section, with its two ways (a file found by the serial
+// number, a calibrator) and their messages, is bound to the page's properties and connections
+// above; the microphone's details and the limits stand alone and live in files of their own.
 Item {
     id: page
 
