@@ -5,6 +5,8 @@
 // waits; then the files it left behind are checked. The recorder's line interval is the one time it
 // shortens (ConcertSeams, from KST_TEST_LINE_INTERVAL_MS); the microphone plays faster than real
 // time.
+// Long because it is one walk, step after step as a person takes them, then the check of each
+// file the walk left.
 //
 // With KST_ACCEPTANCE_SCREENSHOTS=<folder>, the pictures of the seven pages taken at the end of
 // the concert are also saved there as <Page>.png (scripts/screenshots: the README's pictures).

@@ -2,6 +2,8 @@
 // registers: the settings store, recorder, audio interface, device interface, application
 // information and screenshot manager are the real ones, in the temporary home. The microphone is
 // the virtual one, calibrated, playing a 94 dB tone; the rooms' calibrations are real files.
+// Long because each behaviour of the window (start page, header buttons, dialogs, menu, screenshot
+// run, update offer) needs the whole window with a real recording state behind it.
 #include "app/acquisitionmgr.h"
 #include "app/applicationfonts.h"
 #include "app/applicationinfo.h"
