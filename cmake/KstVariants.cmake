@@ -58,9 +58,11 @@ function(kst_add_program_variant target variant)
     endforeach()
     add_executable(${clone} ${clone_sources} ${ARG_EXTRA_SOURCES})
     if(variant STREQUAL "tsan")
-        # Qt's mutexes and thread ends are invisible to ThreadSanitizer; every program of this
-        # variant tells it about them.
+        # Qt's mutexes, thread ends and event hand-overs are invisible to ThreadSanitizer; every
+        # program of this variant tells it about them (through QtCore's private event types).
         target_sources(${clone} PRIVATE ${KST_TSAN_QT_SOURCE})
+        set_property(SOURCE ${KST_TSAN_QT_SOURCE} TARGET_DIRECTORY ${clone} APPEND PROPERTY
+                     INCLUDE_DIRECTORIES ${Qt5Core_PRIVATE_INCLUDE_DIRS})
         target_link_libraries(${clone} PRIVATE ${CMAKE_DL_LIBS})
     endif()
 

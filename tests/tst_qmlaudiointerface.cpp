@@ -614,7 +614,11 @@ private slots:
         for (const QByteArray &line : lines)
             times.insert(line.left(line.indexOf(',')));
         QVERIFY(lines.size() >= 2);
+#ifndef __SANITIZE_THREAD__
+        // Results are dated when processed: under ThreadSanitizer processing falls behind the
+        // capture and catches up in bursts, several results in one second of the clock.
         QCOMPARE(times.size(), lines.size());
+#endif
         QCOMPARE(match.captured(4).toInt(), lines.size());
 
         if (!restarts) {
