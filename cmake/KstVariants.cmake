@@ -61,7 +61,7 @@ function(kst_add_program_variant target variant)
         # Qt's mutexes, thread ends and event hand-overs are invisible to ThreadSanitizer; every
         # program of this variant tells it about them (through QtCore's private event types).
         target_sources(${clone} PRIVATE ${KST_TSAN_QT_SOURCE})
-        set_property(SOURCE ${KST_TSAN_QT_SOURCE} TARGET_DIRECTORY ${clone} APPEND PROPERTY
+        set_property(SOURCE ${KST_TSAN_QT_SOURCE} TARGET_DIRECTORY ${clone} PROPERTY
                      INCLUDE_DIRECTORIES ${Qt5Core_PRIVATE_INCLUDE_DIRS})
         target_link_libraries(${clone} PRIVATE ${CMAKE_DL_LIBS})
     endif()

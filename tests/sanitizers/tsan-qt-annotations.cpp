@@ -58,14 +58,14 @@ using UnlockFunction = void (*)(QMutex *);
 // whatever the next thread to lock it does. Happens-before annotations say exactly that, and stay
 // right where Qt's own libraries lock through these functions but unlock inline.
 
-void QMutex::lock()
+void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
 {
     static const auto real = qtCore<LockFunction>("_ZN6QMutex4lockEv");
     real(this);
     __tsan_acquire(this);
 }
 
-bool QMutex::tryLock(int timeout)
+bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
 {
     static const auto real = qtCore<TryLockFunction>("_ZN6QMutex7tryLockEi");
     const bool locked = real(this, timeout);
