@@ -20,10 +20,13 @@
 #include <QVariant>
 #include <QtCore/private/qobject_p.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -31,6 +34,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <link.h>
 
 extern "C" {
 void __tsan_acquire(void *addr);
@@ -154,8 +158,8 @@ struct OwnEntries {
 thread_local OwnEntries t_own;
 
 // One entry that posts from the sending thread: in flight while it runs, announced when it ends.
-// When the thread delivers events itself in the meantime (a slot of the entry runs an event loop),
-// its posting is done or has waited: the entry is announced and no longer in flight, so that other
+// When the thread runs an event loop in the meantime (a slot of the entry waits for a reply), its
+// posting is done or has waited: the entry is announced and no longer in flight, so that other
 // threads do not wait for the nested loop.
 class PostingEntry
 {
@@ -198,6 +202,18 @@ public:
             t_own.entries[i]->land();
     }
 
+    // How many entries in flight this thread itself is in on the counter p_slot: a delivery on
+    // this thread (an event sent from a slot of the entry) does not wait for them.
+    static int ownInFlight(std::size_t p_slot)
+    {
+        int count = 0;
+        for (int i = 0; i < t_own.depth && i < int(t_own.entries.size()); ++i) {
+            const PostingEntry *entry = t_own.entries[i];
+            count += entry->m_inFlight && entry->m_slot == p_slot ? 1 : 0;
+        }
+        return count;
+    }
+
 private:
     QObject *m_object;
     std::size_t m_slot;
@@ -207,14 +223,14 @@ private:
 
 // Waits (when asked; for one second at most, as the entry's thread may itself wait for this one in
 // a blocking queued signal QtCore sends without passing any wrapper) until no other thread is
-// in an entry on the object, then takes over what was announced on it. This thread's own entries
-// have landed.
+// in an entry on the object, then takes over what was announced on it.
 void takeOver(const QObject *p_object, bool p_wait)
 {
     const std::size_t slot = slotOf(p_object);
-    if (p_wait && g_inFlight[slot].load(std::memory_order_relaxed) > 0) {
+    const int own = PostingEntry::ownInFlight(slot);
+    if (p_wait && g_inFlight[slot].load(std::memory_order_relaxed) > own) {
         const auto giveUp = Clock::now() + std::chrono::seconds(1);
-        while (g_inFlight[slot].load(std::memory_order_relaxed) > 0) {
+        while (g_inFlight[slot].load(std::memory_order_relaxed) > own) {
             if (Clock::now() > giveUp) {
                 std::fprintf(stderr,
                              "tsan-qt-annotations: a posting entry on a %s still runs after 1 s "
@@ -254,7 +270,6 @@ bool takeOverPostedEvent(void **p_data)
     // the sender wrote them before the entry, and nothing is waited for.
     const bool blocking = call && call->semaphore;
     AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-    PostingEntry::landOwn();
     takeOver(receiver, !blocking);
     if (sender)
         takeOver(sender, !blocking);
@@ -311,6 +326,42 @@ private:
     std::shared_ptr<CallEnd> m_end;
 };
 
+// The program's own code: the copies of its own types, which its code reads, are made in entries
+// it calls. Entries called by Qt's libraries hand over Qt's own values, read by Qt's uninstrumented
+// code, and are not waited for: the thread may wait inside them in a blocking queued signal of its
+// own (the HTTP thread does).
+struct ProgramRange {
+    std::uintptr_t begin = UINTPTR_MAX;
+    std::uintptr_t end = 0;
+};
+
+ProgramRange programRange()
+{
+    ProgramRange range;
+    dl_iterate_phdr(
+        [](dl_phdr_info *p_info, std::size_t, void *p_range) {
+            auto *r = static_cast<ProgramRange *>(p_range);
+            for (int i = 0; i < p_info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &segment = p_info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD)
+                    continue;
+                const std::uintptr_t begin = p_info->dlpi_addr + segment.p_vaddr;
+                r->begin = std::min(r->begin, begin);
+                r->end = std::max(r->end, std::uintptr_t(begin + segment.p_memsz));
+            }
+            return 1; // the program comes first
+        },
+        &range);
+    return range;
+}
+
+bool fromProgram(const void *p_caller)
+{
+    static const ProgramRange range = programRange();
+    const auto address = reinterpret_cast<std::uintptr_t>(p_caller);
+    return address >= range.begin && address < range.end;
+}
+
 bool mayPost(Qt::ConnectionType p_type)
 {
     return p_type == Qt::AutoConnection || p_type == Qt::QueuedConnection;
@@ -323,7 +374,7 @@ void QMetaObject::activate(QObject *p_sender, const QMetaObject *p_meta, int p_l
 {
     static const auto real = qtCore<void (*)(QObject *, const QMetaObject *, int, void **)>(
         "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    const PostingEntry entry(p_sender);
+    const PostingEntry entry(p_sender, fromProgram(__builtin_return_address(0)));
     real(p_sender, p_meta, p_localIndex, p_args);
 }
 
@@ -331,7 +382,7 @@ void QMetaObject::activate(QObject *p_sender, int p_signalIndex, void **p_args)
 {
     static const auto real =
         qtCore<void (*)(QObject *, int, void **)>("_ZN11QMetaObject8activateEP7QObjectiPPv");
-    const PostingEntry entry(p_sender);
+    const PostingEntry entry(p_sender, fromProgram(__builtin_return_address(0)));
     real(p_sender, p_signalIndex, p_args);
 }
 
@@ -339,7 +390,7 @@ void QMetaObject::activate(QObject *p_sender, int p_signalOffset, int p_localInd
 {
     static const auto real =
         qtCore<void (*)(QObject *, int, int, void **)>("_ZN11QMetaObject8activateEP7QObjectiiPPv");
-    const PostingEntry entry(p_sender);
+    const PostingEntry entry(p_sender, fromProgram(__builtin_return_address(0)));
     real(p_sender, p_signalOffset, p_localIndex, p_args);
 }
 
@@ -352,7 +403,8 @@ bool QMetaObject::invokeMethodImpl(QObject *p_object, QtPrivate::QSlotObjectBase
             "14ConnectionTypeEPv");
     const bool otherThread = p_object && p_object->thread() != QThread::currentThread();
     if (p_type != Qt::BlockingQueuedConnection || p_ret || !otherThread) {
-        const PostingEntry entry(p_object, mayPost(p_type));
+        const PostingEntry entry(p_object,
+                                 mayPost(p_type) && fromProgram(__builtin_return_address(0)));
         return real(p_object, p_slot, p_type, p_ret);
     }
     auto end = std::make_shared<CallEnd>();
@@ -381,7 +433,7 @@ bool QMetaObject::invokeMethod(QObject *p_object, const char *p_member, Qt::Conn
     static const auto real =
         qtCore<Function>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGene"
                          "ricReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
-    const PostingEntry entry(p_object, mayPost(p_type));
+    const PostingEntry entry(p_object, mayPost(p_type) && fromProgram(__builtin_return_address(0)));
     return real(p_object, p_member, p_type, p_ret, p_a0, p_a1, p_a2, p_a3, p_a4, p_a5, p_a6, p_a7,
                 p_a8, p_a9);
 }
@@ -399,7 +451,7 @@ bool QMetaMethod::invoke(QObject *p_object, Qt::ConnectionType p_type, QGenericR
     static const auto real =
         qtCore<Function>("_ZNK11QMetaMethod6invokeEP7QObjectN2Qt14ConnectionTypeE22QGenericRetur"
                          "nArgument16QGenericArgumentS5_S5_S5_S5_S5_S5_S5_S5_S5_");
-    const PostingEntry entry(p_object, mayPost(p_type));
+    const PostingEntry entry(p_object, mayPost(p_type) && fromProgram(__builtin_return_address(0)));
     return real(this, p_object, p_type, p_ret, p_a0, p_a1, p_a2, p_a3, p_a4, p_a5, p_a6, p_a7, p_a8,
                 p_a9);
 }
@@ -408,7 +460,7 @@ void QCoreApplication::postEvent(QObject *p_receiver, QEvent *p_event, int p_pri
 {
     static const auto real = qtCore<void (*)(QObject *, QEvent *, int)>(
         "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
-    const PostingEntry entry(p_receiver);
+    const PostingEntry entry(p_receiver, fromProgram(__builtin_return_address(0)));
     real(p_receiver, p_event, p_priority);
 }
 
