@@ -129,9 +129,9 @@ bool QThread::wait(unsigned long p_time)
 // signal emitted by the project's code or by Qt's other libraries (moc's code calls
 // QMetaObject::activate), and a call or event posted from there. The sending thread announces the
 // hand-over on the sending object (on the receiver for a posted call or event) when that entry
-// returns, the arguments copied. Until then the entry is "in flight" on that object, and a delivery
-// from it waits for the announcement before taking it over: the event may reach the receiving
-// thread while the entry still runs other receivers' slots.
+// returns, the arguments copied. Until then an entry the program's own code called is "in flight"
+// on that object, and a delivery from it waits for the announcement before taking it over: the
+// event may reach the receiving thread while the entry still runs other receivers' slots.
 
 namespace
 {
