@@ -1,3 +1,7 @@
+// The processing modules on their worker thread, fed through a scripted audio input: blocks and
+// their times, the levels of known signals, the records against the filters run one by one, and
+// starting, stopping and deleting while they run. Long because each of these is a table over
+// sample rates and block sizes with the threads really running.
 #include "engine/calibrationprocessingmodule.h"
 #include "engine/filterbankprocessingmodule.h"
 #include "engine/iirfilter.h"

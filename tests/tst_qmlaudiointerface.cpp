@@ -1,6 +1,8 @@
 // The audio interface over the real measurement chain: the virtual microphone plays a 1 kHz tone
 // at 94 dB SPL into a calibrated profile, the settings live in a real INI file of the temporary
 // home, the rooms' calibrations in real calibration files.
+// Long because every recording mode and state the interface drives, with the failures of each
+// start, needs that whole chain running.
 #include "app/applicationsettings.h"
 #include "app/qmlaudiointerface.h"
 #include "app/qmldeviceinfointerface.h"
