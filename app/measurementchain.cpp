@@ -17,6 +17,8 @@ MeasurementChain::~MeasurementChain()
 {
     m_audioInput->stop();
     delete m_filterBank;
+    // The filter bank's thread has ended: no result is on its way to the music-level module.
+    delete m_musicLevel;
     delete m_audioInput;
 }
 

@@ -15,8 +15,8 @@ class MeasurementChain
 public:
     // The capture input becomes a child of p_inputParent; the two modules have no parent.
     explicit MeasurementChain(QObject *p_inputParent);
-    // Stops the capture and ends the filter bank's thread before the capture input goes, since
-    // that thread reads it. The music-level module is kept until the process ends.
+    // Stops the capture and ends the filter bank's thread before the music-level module and the
+    // capture input go, since that thread feeds the one and reads the other.
     ~MeasurementChain();
     MeasurementChain(const MeasurementChain &) = delete;
     MeasurementChain &operator=(const MeasurementChain &) = delete;

@@ -92,8 +92,8 @@ QMLAudioInterface::QMLAudioInterface(std::shared_ptr<const RecorderClock> p_cloc
     // A measurement file that cannot be made or written is the user's to know.
     connect(recorder, &DataMusicRecordMgr::error, this, &QMLAudioInterface::error);
 
-    m_realTimeModel = new QMLRealTimeModel;
-    m_correctionModel = new QMLCorrectionModel;
+    m_realTimeModel = new QMLRealTimeModel(this);
+    m_correctionModel = new QMLCorrectionModel(this);
 
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &QMLAudioInterface::onAboutToQuit);

@@ -14,8 +14,7 @@ RoomList::RoomList(const QSettings *p_settings, Write p_write, QObject *p_viewPa
 {
     m_view = new FilterProxyModel(p_viewParent);
     m_view->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    // Kept until the process ends, like the store.
-    m_model = new RoomModel(storedNames());
+    m_model = new RoomModel(storedNames(), p_viewParent);
     m_view->setSourceModel(m_model);
     m_view->setDynamicSortFilter(false);
     m_view->sort(0, Qt::AscendingOrder);

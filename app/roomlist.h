@@ -31,8 +31,8 @@ public:
     // Writes one key of the settings file through to it.
     using Write = std::function<void(const QString &p_key, const QVariant &p_value)>;
 
-    // Reads the keys from p_settings and writes them with p_write. The view becomes a child of
-    // p_viewParent; the room model is kept until the process ends.
+    // Reads the keys from p_settings and writes them with p_write. The view and the room model
+    // become children of p_viewParent.
     RoomList(const QSettings *p_settings, Write p_write, QObject *p_viewParent,
              Announce p_announce);
 

@@ -97,6 +97,7 @@ DataMusicRecordMgr::~DataMusicRecordMgr()
     if (m_file->isOpen())
         stop();
     delete m_file;
+    qDeleteAll(m_corrections);
 }
 
 QTime DataMusicRecordMgr::recordTime() const
