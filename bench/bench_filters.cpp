@@ -15,6 +15,8 @@ namespace
 {
 
 constexpr int Rate = 48000;
+// Each benchmark is run this many times, interleaved with the others, and compared by its median.
+constexpr int Repetitions = 10;
 
 QVector<double> noise()
 {
@@ -133,19 +135,28 @@ void BM_Reference(benchmark::State &state)
 {
     timePath<ReferencePath>(state);
 }
-BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_Engine(benchmark::State &state)
 {
     timePath<EnginePath>(state);
 }
-BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_EngineBankByBank(benchmark::State &state)
 {
     timePath<BankPath>(state);
 }
-BENCHMARK(BM_EngineBankByBank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBankByBank)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Repetitions)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -155,7 +166,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "engine and reference differ\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    Reference::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.argc(), arguments.argv());
     Reference::RatioReporter reporter(
         {{"BM_Engine", "BM_Reference"}, {"BM_EngineBankByBank", "BM_Reference"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

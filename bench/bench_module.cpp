@@ -186,7 +186,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "module and straightforward module differ\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    Reference::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.argc(), arguments.argv());
     Reference::RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
         {"BM_MeasurementModule", "BM_StraightforwardModule"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -115,6 +115,32 @@ struct Filters {
     }
 };
 
+// The command line with the repetitions of all benchmarks run in a random, interleaved order unless
+// it says otherwise: on a shared machine a burst of load then weighs on the benchmark and its
+// reference alike, and a ratio of medians is not moved by one slow or one lucky repetition.
+class InterleavedArguments
+{
+public:
+    InterleavedArguments(int p_argc, char **p_argv) : m_arguments(p_argv, p_argv + p_argc)
+    {
+        static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+        const bool chosen = std::any_of(m_arguments.begin(), m_arguments.end(), [](const char *a) {
+            return std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+        });
+        if (!chosen)
+            m_arguments.push_back(interleaved);
+        m_count = static_cast<int>(m_arguments.size());
+        m_arguments.push_back(nullptr);
+    }
+
+    int *argc() { return &m_count; }
+    char **argv() { return m_arguments.data(); }
+
+private:
+    std::vector<char *> m_arguments;
+    int m_count = 0;
+};
+
 // Prints, after the usual table, how many times faster each benchmark named in the pairs is than
 // its reference (CPU time per iteration; repetitions by their median when there are any).
 class RatioReporter : public benchmark::ConsoleReporter
