@@ -9,6 +9,7 @@
 #include "app/applicationsettings.h"
 #include "app/qmldeviceinfointerface.h"
 #include "app/qmlregistration.h"
+#include "app/startup.h"
 #include "engine/musiccalibrationfile.h"
 #include "virtualmic.h"
 
@@ -293,8 +294,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("KESTRALUM"));
-        QCoreApplication::setOrganizationName(QStringLiteral("KST"));
+        Startup::nameApplication();
         registerApplicationFonts();
         QmlRegistration::registerTypes();
         m_rig = std::make_unique<TestRig>();

@@ -9,6 +9,7 @@
 #include "app/qmldeviceinfointerface.h"
 #include "app/qmlrealtimemodel.h"
 #include "app/qmlregistration.h"
+#include "app/startup.h"
 #include "virtualmic.h"
 
 #include <QApplication>
@@ -120,8 +121,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("KESTRALUM"));
-        QCoreApplication::setOrganizationName(QStringLiteral("KST"));
+        Startup::nameApplication();
         // Before anything asks Qt for an audio device.
         m_mic = std::make_unique<VirtualMic::Rig>();
         keepSystemPluginsBesideTheMicrophone();
