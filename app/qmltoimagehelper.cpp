@@ -80,12 +80,14 @@ void QMLToImageHelper::releaseRendering()
     deleteRootItem();
     delete m_component;
     m_component = nullptr;
+    // The render control frees the window's scene graph (the nodes of the items removed from it
+    // included) only while the window still exists: it goes first.
+    delete m_renderControl;
+    m_renderControl = nullptr;
     delete m_window;
     m_window = nullptr;
     delete m_frameBuffer;
     m_frameBuffer = nullptr;
-    delete m_renderControl;
-    m_renderControl = nullptr;
     if (current)
         m_context->doneCurrent();
     delete m_surface;
