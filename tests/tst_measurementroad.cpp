@@ -52,6 +52,13 @@ void TestMeasurementRoad::sineReachesLevels()
     format.setByteOrder(QAudioFormat::LittleEndian);
     format.setCodec(QStringLiteral("audio/pcm"));
 
+    QVector<ProcessingResults> records;
+    bool onMainThread = true;
+    // Records still queued for this thread when the row ends go with this receiver. It outlives
+    // the module: a block the module's thread still had after stop() may be emitted until the
+    // module has ended that thread, and none may meet a receiver being destroyed.
+    QObject receiver;
+
     DeviceAudioInput input;
     QVERIFY(input.open(profile, format));
 
@@ -59,10 +66,6 @@ void TestMeasurementRoad::sineReachesLevels()
     module.setAudioInput(&input);
     module.setIntegrationTime(1.0);
 
-    QVector<ProcessingResults> records;
-    bool onMainThread = true;
-    // Records still queued for this thread when the row ends go with this receiver.
-    QObject receiver;
     connect(&module, &AbstractProcessingModule::processingResultsReady, &receiver,
             [&](ProcessingResults r) {
                 onMainThread = onMainThread && QThread::currentThread() == receiver.thread();
