@@ -149,7 +149,12 @@ private slots:
 
     void brokenRootDocumentEndsTheProgram()
     {
-        QProcess *program = start({}, QStringLiteral(BROKENROOT_EXE));
+        // The program ends here with its start-up threads still running. Against the
+        // AddressSanitizer build, LeakSanitizer's tracer crashes on reading the dynamic
+        // thread-local storage of such a process, so this one run goes without the leak check;
+        // the program's normal ends are checked (tst_stopsignals).
+        QProcess *program =
+            start({}, QStringLiteral(BROKENROOT_EXE), {{QStringLiteral("detect_leaks"), 0}});
         QVERIFY(program->waitForFinished(30000));
         QCOMPARE(program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(program->exitCode(), 255);
@@ -162,10 +167,19 @@ private:
     QString fakePath() const { return m_home->filePath(QStringLiteral("systemctl")); }
     QString logFolder() const { return m_home->filePath(QStringLiteral("KESTRALUM/logs")); }
 
+    // p_asanOptions are added to the AddressSanitizer options the test itself runs with.
     QProcess *start(const QStringList &p_arguments = {},
-                    const QString &p_program = QStringLiteral(KESTRALUM_EXE))
+                    const QString &p_program = QStringLiteral(KESTRALUM_EXE),
+                    const QMap<QString, int> &p_asanOptions = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString asanOptions = QStringLiteral("ASAN_OPTIONS");
+        if (env.contains(asanOptions)) {
+            QString options = env.value(asanOptions);
+            for (auto it = p_asanOptions.cbegin(); it != p_asanOptions.cend(); ++it)
+                options += QStringLiteral(":%1=%2").arg(it.key()).arg(it.value());
+            env.insert(asanOptions, options);
+        }
         env.insert(QStringLiteral("HOME"), m_home->path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral(".config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->filePath(QStringLiteral(".cache")));
