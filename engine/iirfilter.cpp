@@ -145,24 +145,162 @@ void runWeightingsPortable(StaggeredCascade<3> &a, StaggeredCascade<2> &b, const
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define KST_X86_WEIGHTING 1
+
+// The vectors below never cross a call (everything that takes or returns them is inlined into the
+// AVX-512 function), so the note on their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#define KST_LANES_INLINE inline __attribute__((always_inline))
+
+typedef double V8 __attribute__((vector_size(64)));
+typedef long long I8 __attribute__((vector_size(64)));
+
+// The five sections of both cascades in the lanes of one vector: lanes 0 to 2 the first
+// cascade's, lanes 3 and 4 the second's, lanes 5 to 7 idle (all-zero coefficients). Section j of
+// a cascade works in round t on sample t - Lag * j, taking as input what the section before it
+// gave Lag rounds earlier: the lanes' own recursions (one multiplication and two subtractions a
+// round) then set the pace instead of the path from one section's output through the next
+// section. Each lane evaluates directFormIOutput's expression, so the values are those of the
+// sections run one after the other.
+struct WeightingLanes {
+    static constexpr int Lag = 3;
+    static constexpr int Warm = 2 * Lag; // rounds before every lane works
+
+    // Each lane's input: the first section of each cascade takes the sample (p_sample, lane 0 of
+    // the second operand), the others the output of the lane before them in p_outputs.
+    static KST_LANES_INLINE V8 inputs(V8 p_outputs, V8 p_sample)
+    {
+        return __builtin_shufflevector(p_outputs, p_sample, 8, 0, 1, 8, 3, 5, 6, 7);
+    }
+
+    V8 gain, b0, b1, b2, a1, a2;
+    V8 x1, x2, y1, y2; // each lane's previous inputs and outputs
+    V8 r1, r2, r3;     // the outputs of the last three rounds, whatever the lanes did
+    I8 lag;            // Lag times each lane's section index (far out of range for idle lanes)
+
+    template <int N> KST_LANES_INLINE void loadCascade(const StaggeredCascade<N> &p_c, int p_lane)
+    {
+        for (int j = 0; j < N; ++j) {
+            const int l = p_lane + j;
+            const Coefficients &c = p_c.c[j];
+            gain[l] = c.gain;
+            b0[l] = c.b0;
+            b1[l] = c.b1;
+            b2[l] = c.b2;
+            a1[l] = c.a1;
+            a2[l] = c.a2;
+            y1[l] = p_c.h0[j];
+            y2[l] = p_c.h1[j];
+            x1[l] = j == 0 ? p_c.in1 : p_c.h0[j - 1];
+            x2[l] = j == 0 ? p_c.in2 : p_c.h1[j - 1];
+            lag[l] = Lag * j;
+        }
+    }
+
+    template <int N> KST_LANES_INLINE void saveCascade(StaggeredCascade<N> &p_c, int p_lane) const
+    {
+        for (int j = 0; j < N; ++j) {
+            p_c.h0[j] = y1[p_lane + j];
+            p_c.h1[j] = y2[p_lane + j];
+        }
+        p_c.in1 = x1[p_lane];
+        p_c.in2 = x2[p_lane];
+    }
+
+    KST_LANES_INLINE WeightingLanes(const StaggeredCascade<3> &p_a, const StaggeredCascade<2> &p_b)
+        : gain{}, b0{}, b1{}, b2{}, a1{}, a2{}, x1{}, x2{}, y1{}, y2{}, r1{}, r2{}, r3{},
+          lag{-(1ll << 40), -(1ll << 40), -(1ll << 40), -(1ll << 40),
+              -(1ll << 40), -(1ll << 40), -(1ll << 40), -(1ll << 40)}
+    {
+        loadCascade(p_a, 0);
+        loadCascade(p_b, 3);
+    }
+
+    static KST_LANES_INLINE V8 output(V8 g, V8 c0, V8 c1, V8 c2, V8 d1, V8 d2, V8 x, V8 x1, V8 x2,
+                                      V8 y1, V8 y2)
+    {
+        return g * (c0 * x + c1 * x1 + c2 * x2) - d1 * y1 - d2 * y2;
+    }
+
+    // A round in which some lanes may have no sample (before a section's first one, after its
+    // last): those keep their state.
+    KST_LANES_INLINE void edgeRound(const double *p_in, int p_t, int p_n, double *p_outA,
+                                    double *p_outB)
+    {
+        const V8 sample = V8{} + (p_t < p_n ? p_in[p_t] : 0.0);
+        const V8 x = inputs(r3, sample);
+        const V8 y = output(gain, b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
+        const I8 s = I8{} + p_t - lag;
+        const I8 active = (s >= 0) & (s < p_n);
+        x2 = active ? x1 : x2;
+        x1 = active ? x : x1;
+        y2 = active ? y1 : y2;
+        y1 = active ? y : y1;
+        r3 = r2;
+        r2 = r1;
+        r1 = y;
+        if (p_t - 2 * Lag >= 0 && p_t - 2 * Lag < p_n)
+            p_outA[p_t - 2 * Lag] = y[2];
+        if (p_t - Lag >= 0 && p_t - Lag < p_n)
+            p_outB[p_t - Lag] = y[4];
+    }
+
+    KST_LANES_INLINE void run(const double *p_in, int p_n, double *p_outA, double *p_outB)
+    {
+        const int rounds = p_n + Warm;
+        int t = 0;
+        for (; t < std::min(Warm, p_n); ++t)
+            edgeRound(p_in, t, p_n, p_outA, p_outB);
+        if (t == Warm && t < p_n) {
+            // Every lane works in these rounds: its previous outputs are the last rounds'.
+            V8 g = gain, c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+            V8 p1 = x1, p2 = x2, q1 = y1, q2 = y2, q3 = r3;
+            for (; t < p_n; ++t) {
+                const V8 x = inputs(q3, V8{} + p_in[t]);
+                const V8 y = output(g, c0, c1, c2, d1, d2, x, p1, p2, q1, q2);
+                p2 = p1;
+                p1 = x;
+                q3 = q2;
+                q2 = q1;
+                q1 = y;
+                p_outA[t - 2 * Lag] = y[2];
+                p_outB[t - Lag] = y[4];
+            }
+            x1 = p1;
+            x2 = p2;
+            y1 = q1;
+            y2 = q2;
+            r1 = q1;
+            r2 = q2;
+            r3 = q3;
+        }
+        for (; t < rounds; ++t)
+            edgeRound(p_in, t, p_n, p_outA, p_outB);
+    }
+};
+
 __attribute__((target("avx512f"))) void runWeightingsAvx512(StaggeredCascade<3> &a,
                                                             StaggeredCascade<2> &b,
                                                             const double *p_in, int p_n,
                                                             double *p_outA, double *p_outB)
 {
-    runStaggered(a, b, p_in, p_n, p_outA, p_outB);
+    WeightingLanes lanes(a, b);
+    lanes.run(p_in, p_n, p_outA, p_outB);
+    lanes.saveCascade(a, 0);
+    lanes.saveCascade(b, 3);
 }
 #endif
 
 void runWeightings(QList<IIRFilter::BiQuad> &p_a, QList<IIRFilter::BiQuad> &p_b, const double *p_in,
-                   int p_n, double *p_outA, double *p_outB)
+                   int p_n, double *p_outA, double *p_outB, BiquadLanes::Kernel p_kernel)
 {
     StaggeredCascade<3> a;
     StaggeredCascade<2> b;
     a.load(p_a);
     b.load(p_b);
 #ifdef KST_X86_WEIGHTING
-    if (__builtin_cpu_supports("avx512f"))
+    const bool automatic = p_kernel == BiquadLanes::Kernel::Automatic;
+    if ((automatic || p_kernel == BiquadLanes::Kernel::Avx512) &&
+        BiquadLanes::kernelAvailable(BiquadLanes::Kernel::Avx512))
         runWeightingsAvx512(a, b, p_in, p_n, p_outA, p_outB);
     else
 #endif
@@ -214,11 +352,13 @@ QVector<double> IIRFilter::processSignal(QVector<double> p_data, int p_n)
 }
 
 void IIRFilter::processSignals(IIRFilter &p_first, IIRFilter &p_second, const double *p_in, int p_n,
-                               double *p_outFirst, double *p_outSecond)
+                               double *p_outFirst, double *p_outSecond,
+                               BiquadLanes::Kernel p_kernel)
 {
     FlushDenormalsGuard guard;
     if (p_first.m_biquads.size() == 3 && p_second.m_biquads.size() == 2) {
-        runWeightings(p_first.m_biquads, p_second.m_biquads, p_in, p_n, p_outFirst, p_outSecond);
+        runWeightings(p_first.m_biquads, p_second.m_biquads, p_in, p_n, p_outFirst, p_outSecond,
+                      p_kernel);
         return;
     }
     for (int i = 0; i < p_n; ++i) {

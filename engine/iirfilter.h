@@ -1,6 +1,8 @@
 #ifndef IIRFILTER_H
 #define IIRFILTER_H
 
+#include "biquadcascade.h"
+
 #include <QList>
 #include <QVector>
 
@@ -30,9 +32,12 @@ public:
     // Filters the first n samples of the vector (the whole vector when n < 2 or n > size).
     QVector<double> processSignal(QVector<double> p_data, int p_n = -1);
     // Runs the same n samples through two filters in one loop (the A and C weighting of a
-    // measurement); each output is exactly the one processSignal gives.
+    // measurement); each output is exactly the one processSignal gives. The kernel is the
+    // processor's best unless one is named (AVX-512 has its own for the weighting pair; every
+    // other choice runs the portable code).
     static void processSignals(IIRFilter &p_first, IIRFilter &p_second, const double *p_in, int p_n,
-                               double *p_outFirst, double *p_outSecond);
+                               double *p_outFirst, double *p_outSecond,
+                               BiquadLanes::Kernel p_kernel = BiquadLanes::Kernel::Automatic);
 
     const QList<BiQuad> &biquads() const { return m_biquads; }
 

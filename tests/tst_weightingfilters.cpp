@@ -1,6 +1,6 @@
 #include "engine/iirfilter.h"
-#include "signalgen.h"
 #include "engine/signalprocessingtoolbox.h"
+#include "signalgen.h"
 
 #include <QtTest>
 
@@ -177,21 +177,31 @@ void TestWeightingFilters::splitCallsAreBitIdentical()
 
 void TestWeightingFilters::pairMatchesEachFilterAlone_data()
 {
+    QTest::addColumn<int>("kernel");
     QTest::addColumn<int>("rate");
     QTest::addColumn<double>("scale");
-    for (int rate : {44100, 48000, 96000}) {
-        QTest::addRow("%d Hz", rate) << rate << 0.5;
-        QTest::addRow("%d Hz, near underflow", rate) << rate << 1e-306;
+    const QList<QPair<const char *, BiquadLanes::Kernel>> kernels = {
+        {"portable", BiquadLanes::Kernel::Portable}, {"AVX-512", BiquadLanes::Kernel::Avx512}};
+    for (const auto &k : kernels) {
+        for (int rate : {44100, 48000, 96000}) {
+            QTest::addRow("%s, %d Hz", k.first, rate) << int(k.second) << rate << 0.5;
+            QTest::addRow("%s, %d Hz, near underflow", k.first, rate)
+                << int(k.second) << rate << 1e-306;
+        }
+        QTest::addRow("%s, unsupported rate (flat)", k.first) << int(k.second) << 22050 << 0.5;
     }
-    QTest::addRow("unsupported rate (flat)") << 22050 << 0.5;
 }
 
 void TestWeightingFilters::pairMatchesEachFilterAlone()
 {
     // The A and C cascades run together, their sections staggered, in calls of every length from
     // one sample up: every output and the state left behind are those of each filter alone.
+    QFETCH(int, kernel);
     QFETCH(int, rate);
     QFETCH(double, scale);
+    const auto k = BiquadLanes::Kernel(kernel);
+    if (!BiquadLanes::kernelAvailable(k))
+        QSKIP("this processor lacks the instruction set");
     QVector<double> in = SignalGen::whiteNoise(rate / 2, 5);
     for (double &v : in)
         v *= scale;
@@ -205,11 +215,14 @@ void TestWeightingFilters::pairMatchesEachFilterAlone()
     const QVector<double> expectedC = cAlone.processSignal(in);
 
     QVector<double> outA(in.size()), outC(in.size());
-    const int sizes[] = {1, 2, 3, 7, 0, 4000};
+    // Calls shorter than, as long as and just longer than the rounds the staggered sections
+    // need to fill up (and to drain), then a long one.
+    const int sizes[] = {1, 2, 3, 7, 0, 5, 6, 13, 12, 4000};
+    const int kinds = int(sizeof(sizes) / sizeof(sizes[0]));
     for (int first = 0, call = 0; first < in.size(); ++call) {
-        const int n = std::min(sizes[call % 6], in.size() - first);
+        const int n = std::min(sizes[call % kinds], in.size() - first);
         IIRFilter::processSignals(a, c, in.constData() + first, n, outA.data() + first,
-                                  outC.data() + first);
+                                  outC.data() + first, k);
         first += n;
     }
     QVERIFY(outA == expectedA);
