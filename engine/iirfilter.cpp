@@ -134,8 +134,8 @@ runStaggered(StaggeredCascade<NA> &p_a, StaggeredCascade<NB> &p_b, const double 
     p_b = b;
 }
 
-// The A (three sections) and C (two sections) weighting cascades. The state of both takes more
-// registers than the portable instruction set has; with AVX-512 it stays in registers. The
+// The A (three sections) and C (two sections) weighting cascades, section by section; with
+// AVX-512 the sections run in the lanes of one vector instead (WeightingLanes below). The
 // variant is chosen by an explicit test of the processor, not by the loader's multi-versioning.
 void runWeightingsPortable(StaggeredCascade<3> &a, StaggeredCascade<2> &b, const double *p_in,
                            int p_n, double *p_outA, double *p_outB)
