@@ -65,21 +65,16 @@ void BiquadCascade::setState(int p_section, double p_w1, double p_w2)
 
 using namespace BiquadLaneKernels;
 
-namespace
+BiquadLanes::Kernel BiquadLanes::kernelFor(Kernel p_kernel)
 {
-
-BiquadLanes::Kernel resolve(BiquadLanes::Kernel p_kernel)
-{
-    if (p_kernel != BiquadLanes::Kernel::Automatic)
-        return BiquadLanes::kernelAvailable(p_kernel) ? p_kernel : BiquadLanes::Kernel::Portable;
-    if (BiquadLanes::kernelAvailable(BiquadLanes::Kernel::Avx512))
-        return BiquadLanes::Kernel::Avx512;
-    if (BiquadLanes::kernelAvailable(BiquadLanes::Kernel::Avx2))
-        return BiquadLanes::Kernel::Avx2;
-    return BiquadLanes::Kernel::Portable;
+    if (p_kernel != Kernel::Automatic)
+        return kernelAvailable(p_kernel) ? p_kernel : Kernel::Portable;
+    if (kernelAvailable(Kernel::Avx512))
+        return Kernel::Avx512;
+    if (kernelAvailable(Kernel::Avx2))
+        return Kernel::Avx2;
+    return Kernel::Portable;
 }
-
-} // namespace
 
 bool BiquadLanes::kernelAvailable(Kernel p_kernel)
 {
@@ -101,7 +96,7 @@ bool BiquadLanes::kernelAvailable(Kernel p_kernel)
 void BiquadLanes::run(const QVector<BiquadCascade *> &p_cascades, const double *const *p_inputs,
                       int p_count, double *const *p_outputs, double *p_squareSums)
 {
-    const Kernel kernel = resolve(m_kernel);
+    const Kernel kernel = kernelFor(m_kernel);
     const int passWidth = passLanes(kernel);
     const int count = std::max(p_count, 0);
     m_buffer.resize(static_cast<size_t>(Chunk) * W);

@@ -94,6 +94,9 @@ public:
     // The vector code that runs the lanes. Automatic takes the widest one the processor has.
     enum class Kernel { Automatic, Avx512, Avx2, Portable };
     static bool kernelAvailable(Kernel p_kernel);
+    // The kernel that runs when p_kernel is asked for: the widest one the processor has for
+    // Automatic, the portable one for a kernel the processor lacks.
+    static Kernel kernelFor(Kernel p_kernel);
     void setKernel(Kernel p_kernel) { m_kernel = p_kernel; }
     Kernel kernel() const { return m_kernel; }
 

@@ -298,9 +298,7 @@ void runWeightings(QList<IIRFilter::BiQuad> &p_a, QList<IIRFilter::BiQuad> &p_b,
     a.load(p_a);
     b.load(p_b);
 #ifdef KST_X86_WEIGHTING
-    const bool automatic = p_kernel == BiquadLanes::Kernel::Automatic;
-    if ((automatic || p_kernel == BiquadLanes::Kernel::Avx512) &&
-        BiquadLanes::kernelAvailable(BiquadLanes::Kernel::Avx512))
+    if (BiquadLanes::kernelFor(p_kernel) == BiquadLanes::Kernel::Avx512)
         runWeightingsAvx512(a, b, p_in, p_n, p_outA, p_outB);
     else
 #endif
