@@ -13,22 +13,30 @@ IIRFilter::BiQuad::BiQuad(double p_b0, double p_b1, double p_b2, double p_gain, 
 namespace
 {
 
-struct Coefficients {
-    double gain, a1, a2, b0, b1, b2;
+// Vectors of values never cross a call here (everything that takes or returns them is inlined
+// into the AVX-512 function), so the note on their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// A section's coefficients: numbers, or vectors of them for sections side by side in lanes.
+template <typename T> struct CoefficientsOf {
+    T gain, a1, a2, b0, b1, b2;
 };
+using Coefficients = CoefficientsOf<double>;
 
 // The output of one direct-form-I step; every path of the weighting filters goes through this
-// expression, so the order of evaluation (and thus every rounding) is the same.
-inline __attribute__((always_inline)) double
-directFormIOutput(const Coefficients &c, double x, double x1, double x2, double y1, double y2)
+// expression, lane by lane for vectors, so the order of evaluation (and thus every rounding) is
+// the same.
+template <typename T>
+inline __attribute__((always_inline)) T directFormIOutput(const CoefficientsOf<T> &c, T x, T x1,
+                                                          T x2, T y1, T y2)
 {
     return c.gain * (c.b0 * x + c.b1 * x1 + c.b2 * x2) - c.a1 * y1 - c.a2 * y2;
 }
 
 inline __attribute__((always_inline)) double step(IIRFilter::BiQuad &p_b, double p_x)
 {
-    const double y = directFormIOutput({p_b.gain, p_b.a1, p_b.a2, p_b.b0, p_b.b1, p_b.b2}, p_x,
-                                       p_b.x1, p_b.x2, p_b.y1, p_b.y2);
+    const double y = directFormIOutput<double>({p_b.gain, p_b.a1, p_b.a2, p_b.b0, p_b.b1, p_b.b2},
+                                               p_x, p_b.x1, p_b.x2, p_b.y1, p_b.y2);
     p_b.x2 = p_b.x1;
     p_b.x1 = p_x;
     p_b.y2 = p_b.y1;
@@ -146,9 +154,6 @@ void runWeightingsPortable(StaggeredCascade<3> &a, StaggeredCascade<2> &b, const
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define KST_X86_WEIGHTING 1
 
-// The vectors below never cross a call (everything that takes or returns them is inlined into the
-// AVX-512 function), so the note on their calling convention does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
 #define KST_LANES_INLINE inline __attribute__((always_inline))
 
 typedef double V8 __attribute__((vector_size(64)));
@@ -159,8 +164,8 @@ typedef long long I8 __attribute__((vector_size(64)));
 // a cascade works in round t on sample t - Lag * j, taking as input what the section before it
 // gave Lag rounds earlier: the lanes' own recursions (one multiplication and two subtractions a
 // round) then set the pace instead of the path from one section's output through the next
-// section. Each lane evaluates directFormIOutput's expression, so the values are those of the
-// sections run one after the other.
+// section. Each lane goes through directFormIOutput, so the values are those of the sections
+// run one after the other.
 struct WeightingLanes {
     static constexpr int Lag = 3;
     static constexpr int Warm = 2 * Lag; // rounds before every lane works
@@ -172,7 +177,7 @@ struct WeightingLanes {
         return __builtin_shufflevector(p_outputs, p_sample, 8, 0, 1, 8, 3, 5, 6, 7);
     }
 
-    V8 gain, b0, b1, b2, a1, a2;
+    CoefficientsOf<V8> c;
     V8 x1, x2, y1, y2; // each lane's previous inputs and outputs
     V8 r1, r2, r3;     // the outputs of the last three rounds, whatever the lanes did
     I8 lag;            // Lag times each lane's section index (far out of range for idle lanes)
@@ -181,13 +186,13 @@ struct WeightingLanes {
     {
         for (int j = 0; j < N; ++j) {
             const int l = p_lane + j;
-            const Coefficients &c = p_c.c[j];
-            gain[l] = c.gain;
-            b0[l] = c.b0;
-            b1[l] = c.b1;
-            b2[l] = c.b2;
-            a1[l] = c.a1;
-            a2[l] = c.a2;
+            const Coefficients &section = p_c.c[j];
+            c.gain[l] = section.gain;
+            c.a1[l] = section.a1;
+            c.a2[l] = section.a2;
+            c.b0[l] = section.b0;
+            c.b1[l] = section.b1;
+            c.b2[l] = section.b2;
             y1[l] = p_c.h0[j];
             y2[l] = p_c.h1[j];
             x1[l] = j == 0 ? p_c.in1 : p_c.h0[j - 1];
@@ -207,18 +212,10 @@ struct WeightingLanes {
     }
 
     KST_LANES_INLINE WeightingLanes(const StaggeredCascade<3> &p_a, const StaggeredCascade<2> &p_b)
-        : gain{}, b0{}, b1{}, b2{}, a1{}, a2{}, x1{}, x2{}, y1{}, y2{}, r1{}, r2{}, r3{},
-          lag{-(1ll << 40), -(1ll << 40), -(1ll << 40), -(1ll << 40),
-              -(1ll << 40), -(1ll << 40), -(1ll << 40), -(1ll << 40)}
+        : c{}, x1{}, x2{}, y1{}, y2{}, r1{}, r2{}, r3{}, lag(I8{} - (1ll << 40))
     {
         loadCascade(p_a, 0);
         loadCascade(p_b, 3);
-    }
-
-    static KST_LANES_INLINE V8 output(V8 g, V8 c0, V8 c1, V8 c2, V8 d1, V8 d2, V8 x, V8 x1, V8 x2,
-                                      V8 y1, V8 y2)
-    {
-        return g * (c0 * x + c1 * x1 + c2 * x2) - d1 * y1 - d2 * y2;
     }
 
     // A round in which some lanes may have no sample (before a section's first one, after its
@@ -228,7 +225,7 @@ struct WeightingLanes {
     {
         const V8 sample = V8{} + (p_t < p_n ? p_in[p_t] : 0.0);
         const V8 x = inputs(r3, sample);
-        const V8 y = output(gain, b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
+        const V8 y = directFormIOutput(c, x, x1, x2, y1, y2);
         const I8 s = I8{} + p_t - lag;
         const I8 active = (s >= 0) & (s < p_n);
         x2 = active ? x1 : x2;
@@ -251,12 +248,13 @@ struct WeightingLanes {
         for (; t < std::min(Warm, p_n); ++t)
             edgeRound(p_in, t, p_n, p_outA, p_outB);
         if (t == Warm && t < p_n) {
-            // Every lane works in these rounds: its previous outputs are the last rounds'.
-            V8 g = gain, c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+            // Every lane works in these rounds: its previous outputs are the last rounds'. Local
+            // copies: the stores of the outputs cannot change them, so they stay in registers.
+            const CoefficientsOf<V8> k = c;
             V8 p1 = x1, p2 = x2, q1 = y1, q2 = y2, q3 = r3;
             for (; t < p_n; ++t) {
                 const V8 x = inputs(q3, V8{} + p_in[t]);
-                const V8 y = output(g, c0, c1, c2, d1, d2, x, p1, p2, q1, q2);
+                const V8 y = directFormIOutput(k, x, p1, p2, q1, q2);
                 p2 = p1;
                 p1 = x;
                 q3 = q2;
