@@ -1,9 +1,10 @@
 #include "applicationsettings.h"
 
 #include "autostartentry.h"
+#include "engine/abandonedlock.h"
+#include "engine/paths.h"
 #include "mainapplogger.h"
 #include "names.h"
-#include "engine/paths.h"
 #include "roomlist.h"
 #include "settingstable.h"
 
@@ -34,6 +35,7 @@ ApplicationSettings::ApplicationSettings(QObject *p_parent) : QObject(p_parent)
     const QString folder = settingsFolderPath();
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
+    removeAbandonedLock(settingsFilePath());
     m_settings = new QSettings(settingsFilePath(), QSettings::IniFormat);
 
     m_rooms = std::make_unique<RoomList>(

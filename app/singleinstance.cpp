@@ -1,5 +1,6 @@
 #include "singleinstance.h"
 
+#include "engine/abandonedlock.h"
 #include "mainapplogger.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,9 @@ SingleInstance::SingleInstance(const QString &p_id, QObject *p_parent)
         qCWarning(MainAppLogger) << "Single-instance check skipped: no private runtime folder";
         return;
     }
-    // A lock is stale only when the process it names is gone, never because of its age.
+    // A lock is stale only when the process it names is gone, never because of its age; one that
+    // names nobody (its process killed while making it) goes once nobody holds it.
+    removeAbandonedLock(QDir(m_folder).filePath(p_id));
     m_lock.setStaleLockTime(0);
     if (!m_lock.tryLock(0)) {
         // Without a way to make the lock (a folder that is not writable), starting matters more

@@ -1,5 +1,6 @@
 #include "microphoneprofilestore.h"
 
+#include "abandonedlock.h"
 #include "paths.h"
 
 #include <QDebug>
@@ -26,6 +27,7 @@ QString MicrophoneProfileStore::defaultPath()
 void MicrophoneProfileStore::open(const QString &p_path)
 {
     delete m_settings;
+    removeAbandonedLock(p_path);
     m_settings = new QSettings(p_path, QSettings::IniFormat);
 }
 

@@ -47,6 +47,19 @@ private slots:
         QVERIFY(!m_store.value("mic", "analogGain").isValid());
     }
 
+    // A writer killed between creating the store's lock file and filling it leaves it empty; Qt
+    // would make every write of the next 30 s wait for it.
+    void abandonedLockIsClearedOnOpening()
+    {
+        QMutexLocker locker(&m_store.lock());
+        const QString lock = m_path + QStringLiteral(".lock");
+        QVERIFY(writeFile(lock, QByteArray()));
+        m_store.open(m_path);
+        QVERIFY(!QFileInfo::exists(lock));
+        m_store.setValue("mic", "sensitivity", -3.0);
+        QCOMPARE(readSettingsOnDisk(m_path).value("mic/sensitivity").toDouble(), -3.0);
+    }
+
     // A profile without a device id reads and writes nothing.
     void emptyGroupTouchesNothing()
     {

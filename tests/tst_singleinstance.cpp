@@ -225,6 +225,23 @@ private slots:
         QCOMPARE(received.count(), 1);
     }
 
+    // A process killed after creating its lock file and before writing its process id into it
+    // leaves the file empty: nothing tells whom it belonged to, but nobody holds it.
+    void killedBeforeWritingItsLockDoesNotBlock()
+    {
+        const QString id = uniqueId();
+        const QString lock = QDir(m_runtime.path()).filePath(id + QStringLiteral(".lock"));
+        QFile empty(lock);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+
+        SingleInstance next(id);
+        QVERIFY(!next.isRunning());
+        QVERIFY(QFileInfo(lock).size() > 0);
+        SingleInstance second(id);
+        QVERIFY(second.isRunning());
+    }
+
     // A running process that never answers: the sender gives up after its time-out.
     void unconfirmedMessageFails()
     {
