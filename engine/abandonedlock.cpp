@@ -1,5 +1,6 @@
 #include "abandonedlock.h"
 
+#include <QDebug>
 #include <QFile>
 
 #ifdef Q_OS_UNIX
@@ -29,6 +30,9 @@ bool removeAbandonedLock(const QString &p_lockedFile)
             removed = ::unlink(path.constData()) == 0;
     }
     ::close(fd);
+    if (removed)
+        qInfo() << "Removed the empty lock file of a process killed while making it:"
+                << QFile::decodeName(path);
     return removed;
 #else
     Q_UNUSED(p_lockedFile)
