@@ -13,7 +13,8 @@
 bool removeAbandonedLock(const QString &p_lockedFile)
 {
 #ifdef Q_OS_UNIX
-    const QByteArray path = QFile::encodeName(p_lockedFile + QStringLiteral(".lock"));
+    const QString lockFile = p_lockedFile + QStringLiteral(".lock");
+    const QByteArray path = QFile::encodeName(lockFile);
     const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
@@ -31,8 +32,7 @@ bool removeAbandonedLock(const QString &p_lockedFile)
     }
     ::close(fd);
     if (removed)
-        qInfo() << "Removed the empty lock file of a process killed while making it:"
-                << QFile::decodeName(path);
+        qInfo() << "Removed the empty lock file of a process killed while making it:" << lockFile;
     return removed;
 #else
     Q_UNUSED(p_lockedFile)

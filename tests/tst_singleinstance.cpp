@@ -1,4 +1,5 @@
 #include "app/singleinstance.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -231,9 +232,7 @@ private slots:
     {
         const QString id = uniqueId();
         const QString lock = QDir(m_runtime.path()).filePath(id + QStringLiteral(".lock"));
-        QFile empty(lock);
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        empty.close();
+        QVERIFY(writeFile(lock, QByteArray()));
 
         SingleInstance next(id);
         QVERIFY(!next.isRunning());
